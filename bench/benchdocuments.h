@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+class CHierarchyModel;
+
+// Documents for the benchmarks: `records` records of about 100 bytes of text each, spread over
+// 100 folders of every kind, the same every run.
+namespace BenchDocuments {
+
+constexpr int FolderCount = 100;
+
+std::unique_ptr<CHierarchyModel> makeModel(int records);
+QByteArray makeBody(int records);
+// A complete file enciphered with the built-in pass phrase.
+QByteArray makeFile(int records);
+
+// Installs a message handler that answers every box with its default, silently.
+void silenceMessages();
+
+} // namespace BenchDocuments

@@ -1,0 +1,29 @@
+"""Prints the tracked ratios from Google Benchmark JSON results of one run."""
+import json
+import sys
+
+times = {}
+for path in sys.argv[1:]:
+    with open(path) as f:
+        for b in json.load(f)["benchmarks"]:
+            if b.get("run_type", "iteration") == "iteration":
+                times[b["name"]] = b["real_time"]  # all in one unit per family
+
+RATIOS = [
+    ("decipher: CFileCipher / EVP", "BM_DecipherFileCipher/{n}", "BM_DecipherEvp/{n}", "<= 1.05"),
+    ("full load / decipher", "BM_FullLoad/{n}", "BM_DecipherFileCipher/{n}", "<= 1.25"),
+    ("full save / encipher", "BM_FullSave/{n}", "BM_EncipherAlone/{n}", "<= 1.25"),
+    ("FindText no hit / decipher", "BM_FindTextNoHit/{n}", "BM_DecipherFileCipher/{n}", "<= 0.5"),
+    ("cli ls / full load", "BM_CliList/{n}", "BM_FullLoad/{n}", ""),
+    ("cli export json / full load", "BM_CliExportJson/{n}", "BM_FullLoad/{n}", ""),
+    ("GUI open / full load", "BM_GuiOpen/{n}", "BM_FullLoad/{n}", "<= 1.5"),
+]
+for label, num, den, target in RATIOS:
+    for n in (1000, 10000, 100000):
+        a, b = times.get(num.format(n=n)), times.get(den.format(n=n))
+        if a and b:
+            print(f"{label:32} n={n:<7} {a / b:6.3f}  {target}")
+for n in (1000, 10000, 100000):
+    t = times.get(f"BM_FullLoad/{n}")
+    if t:
+        print(f"{'full load per record':32} n={n:<7} {t * 1e3 / n:8.3f} us")

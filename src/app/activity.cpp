@@ -1,0 +1,7 @@
+#include "app/activity.h"
+
+CActivity& CActivity::instance()
+{
+    static CActivity activity;
+    return activity;
+}

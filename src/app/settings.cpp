@@ -1,0 +1,91 @@
+#include "app/settings.h"
+
+#include "app/settingsstore.h"
+
+#include <openssl/crypto.h>
+
+// Where each option lives in the store. These names are part of the stored format: renaming one
+// loses the users' choice, so never rename them.
+//
+//   section    value                      stored as                      option
+//   "Options"  "UseSoundEffects"          integer, 0 off, non-zero on    useSoundEffects
+//   "Options"  "ConfirmDeleteFolder"      integer, 0 off, non-zero on    confirmDeleteFolder
+//   "Options"  "ConfirmDeleteRecord"      integer, 0 off, non-zero on    confirmDeleteRecord
+//   "Options"  "ReloadLastFile"           integer, 0 off, non-zero on    reloadLastFile
+//   "Options"  "LoadDefaultFile"          integer, 0 off, non-zero on    loadDefaultFile
+//   "Options"  "DefaultFileName"          string                         defaultFileName
+//   "Options"  "ShowToolbarBitmap"        integer, 0 off, non-zero on    showToolbarBitmap
+//   "Options"  "LockInterval"             integer, milliseconds          lockInterval
+//   "Options"  "LockAfter"                integer, 0 off, non-zero on    lockAfter
+//   "Options"  "SecurityRecommendations"  integer, 0 off, non-zero on    securityRecommendations
+//   "Options"  "EncryptFileWithPassword"  integer, 0 off, non-zero on    encryptFileWithPassword
+//   "Options"  "PromptForUnlockPassword"  integer, 0 off, non-zero on    promptForUnlockPassword
+//   "Tip"      "StartUp"                  integer, 0 on, non-zero off    tipOfTheDay (shared with the
+//                                                                        tip dialog, hence inverted)
+//
+// The unlock password is never stored here.
+namespace {
+
+const QString OptionsSection = QStringLiteral("Options");
+const QString TipSection = QStringLiteral("Tip");
+const QString TipStartUpValue = QStringLiteral("StartUp");
+const QString DefaultFileNameValue = QStringLiteral("DefaultFileName");
+const QString LockIntervalValue = QStringLiteral("LockInterval");
+
+struct FlagKey
+{
+    const char* value;
+    bool CSettings::*member;
+};
+
+constexpr FlagKey FlagKeys[] = {
+    {"UseSoundEffects", &CSettings::useSoundEffects},
+    {"ConfirmDeleteFolder", &CSettings::confirmDeleteFolder},
+    {"ConfirmDeleteRecord", &CSettings::confirmDeleteRecord},
+    {"ReloadLastFile", &CSettings::reloadLastFile},
+    {"LoadDefaultFile", &CSettings::loadDefaultFile},
+    {"ShowToolbarBitmap", &CSettings::showToolbarBitmap},
+    {"LockAfter", &CSettings::lockAfter},
+    {"SecurityRecommendations", &CSettings::securityRecommendations},
+    {"EncryptFileWithPassword", &CSettings::encryptFileWithPassword},
+    {"PromptForUnlockPassword", &CSettings::promptForUnlockPassword},
+};
+
+} // namespace
+
+CSettings::~CSettings()
+{
+    clearUnlockPassword();
+}
+
+void CSettings::load(const CSettingsStore& store)
+{
+    for (const FlagKey& flag : FlagKeys) {
+        bool& option = this->*flag.member;
+        option = store.readInt(OptionsSection, QString::fromLatin1(flag.value), option ? 1 : 0) != 0;
+    }
+    defaultFileName = store.readString(OptionsSection, DefaultFileNameValue, defaultFileName);
+    lockInterval = store.readInt(OptionsSection, LockIntervalValue, lockInterval);
+    tipOfTheDay = store.readInt(TipSection, TipStartUpValue, tipOfTheDay ? 0 : 1) == 0;
+}
+
+void CSettings::save(CSettingsStore& store) const
+{
+    for (const FlagKey& flag : FlagKeys)
+        store.writeInt(OptionsSection, QString::fromLatin1(flag.value), this->*flag.member ? 1 : 0);
+    store.writeString(OptionsSection, DefaultFileNameValue, defaultFileName);
+    store.writeInt(OptionsSection, LockIntervalValue, lockInterval);
+    store.writeInt(TipSection, TipStartUpValue, tipOfTheDay ? 0 : 1);
+    // Options take effect the moment they are applied, so they reach the disk at once too.
+    store.sync();
+}
+
+void CSettings::clearUnlockPassword()
+{
+    // Detach first: a copy that shares the buffer keeps its bytes, and ours are the ones wiped.
+    if (!unlockPassword.isEmpty()) {
+        unlockPassword.detach();
+        OPENSSL_cleanse(unlockPassword.data(), static_cast<size_t>(unlockPassword.size()));
+    }
+    unlockPassword.clear();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CSettingsStore;
+
+// The options of the Options dialog and the unlock password of the open document.
+struct CSettings
+{
+    bool useSoundEffects = true;
+    bool confirmDeleteFolder = true;
+    bool confirmDeleteRecord = true;
+    bool reloadLastFile = true;
+    bool loadDefaultFile = false;
+    QString defaultFileName;
+    bool tipOfTheDay = true;
+    bool showToolbarBitmap = true;
+    qint32 lockInterval = DefaultLockInterval; // milliseconds
+    bool lockAfter = false;
+    bool securityRecommendations = true;
+    bool encryptFileWithPassword = true;
+    bool promptForUnlockPassword = true;
+
+    // Kept inside the document file only; never written to the store.
+    QByteArray unlockPassword;
+
+    static constexpr qint32 DefaultLockInterval = 600000;
+    static constexpr qint32 MillisecondsPerMinute = 60000;
+
+    CSettings() = default;
+    // Wipes the unlock password, so it does not linger in freed memory.
+    ~CSettings();
+    CSettings(const CSettings&) = default;
+    CSettings& operator=(const CSettings&) = default;
+    CSettings(CSettings&&) = default;
+    CSettings& operator=(CSettings&&) = default;
+
+    // Takes each stored option over the value held; missing ones keep theirs.
+    void load(const CSettingsStore& store);
+    // Writes every option.
+    void save(CSettingsStore& store) const;
+
+    // Wipes the password bytes before dropping them.
+    void clearUnlockPassword();
+};

@@ -1,0 +1,197 @@
+#include "document/bodyformat.h"
+
+#include "app/messageservice.h"
+#include "document/hierarchymodel.h"
+#include "document/texts.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+class BodyAppender
+{
+public:
+    explicit BodyAppender(QByteArray& out) : m_out(out) {}
+
+    void byte(quint8 value) { m_out.append(char(value)); }
+    void u32(quint32 value)
+    {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        m_out.append(bytes, 4);
+    }
+    void text(const QByteArray& text)
+    {
+        u32(quint32(text.size()));
+        m_out.append(text);
+    }
+
+private:
+    QByteArray& m_out;
+};
+
+// Reads the item stream without ever looking past its end: every length is checked against what
+// remains before anything is taken or allocated.
+class BodyCursor
+{
+public:
+    BodyCursor(const QByteArray& body, qsizetype start) : m_body(body), m_pos(start) {}
+
+    qsizetype remaining() const { return m_body.size() - m_pos; }
+
+    bool byte(quint8& value)
+    {
+        if (remaining() < 1)
+            return false;
+        value = quint8(m_body[m_pos++]);
+        return true;
+    }
+    bool u32(quint32& value)
+    {
+        if (remaining() < 4)
+            return false;
+        value = qFromLittleEndian<quint32>(m_body.constData() + m_pos);
+        m_pos += 4;
+        return true;
+    }
+    // A text ends at its first zero byte, if it holds one.
+    bool text(QByteArray& value)
+    {
+        quint32 length = 0;
+        if (!u32(length) || qsizetype(length) > remaining())
+            return false;
+        value = untilZero(m_body.constData() + m_pos, length);
+        m_pos += length;
+        return true;
+    }
+    // Up to `length` bytes, fewer when the body ends first.
+    QByteArray takeAtMost(quint32 length)
+    {
+        const qsizetype n = std::min<qsizetype>(qsizetype(length), remaining());
+        QByteArray value = untilZero(m_body.constData() + m_pos, n);
+        m_pos += n;
+        return value;
+    }
+
+private:
+    static QByteArray untilZero(const char* data, qsizetype length)
+    {
+        const void* zero = std::memchr(data, 0, std::size_t(length));
+        return QByteArray(data, zero ? static_cast<const char*>(zero) - data : length);
+    }
+
+    const QByteArray& m_body;
+    qsizetype m_pos;
+};
+
+bool readRecordTexts(BodyCursor& cursor, CRecordData& record)
+{
+    return cursor.text(record.text1) && cursor.text(record.text2) && cursor.text(record.text3);
+}
+
+} // namespace
+
+QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
+                              const QByteArray& unlockPassword)
+{
+    header.prepareForSave(quint32(model.itemCount()), quint32(unlockPassword.size()));
+
+    const QModelIndex root = model.root();
+    const int folders = model.rowCount(root);
+    qsizetype size = DocHeader::Size + unlockPassword.size();
+    for (int f = 0; f < folders; ++f) {
+        const QModelIndex folder = model.index(f, 0, root);
+        size += 1 + 4 + model.label(folder).size() + 4;
+        const int records = model.rowCount(folder);
+        for (int r = 0; r < records; ++r) {
+            const QModelIndex record = model.index(r, 0, folder);
+            const CRecordData* data = model.recordData(record);
+            size += 1 + 16 + model.label(record).size() + data->text1.size() + data->text2.size() +
+                    data->text3.size();
+        }
+    }
+
+    QByteArray body;
+    body.reserve(size);
+    body.append(header.data(), DocHeader::Size);
+    body.append(unlockPassword);
+    BodyAppender out(body);
+    for (int f = 0; f < folders; ++f) {
+        const QModelIndex folder = model.index(f, 0, root);
+        out.byte(FolderTag);
+        out.text(model.label(folder));
+        out.u32(quint32(model.folderKind(folder)));
+        const int records = model.rowCount(folder);
+        for (int r = 0; r < records; ++r) {
+            const QModelIndex record = model.index(r, 0, folder);
+            const CRecordData* data = model.recordData(record);
+            out.byte(RecordTag);
+            out.text(model.label(record)); // the label, not the name field, is what the file keeps
+            out.text(data->text1);
+            out.text(data->text2);
+            out.text(data->text3);
+        }
+    }
+    return body;
+}
+
+bool CBodyFormat::read(const QByteArray& body, CHierarchyModel& model, DocHeader& header,
+                       QByteArray& unlockPassword)
+{
+    header.assign(body.constData(), body.size());
+    if (header.signature() != DocHeader::InnerSignature) {
+        CMessageService::show(QStringLiteral("Invalid file signature.\nQuillory file is corrupt."),
+                              MessageIcon::Stop);
+        return false;
+    }
+
+    BodyCursor cursor(body, std::min<qsizetype>(body.size(), DocHeader::Size));
+    if (header.passwordLength() != 0)
+        unlockPassword = cursor.takeAtMost(header.passwordLength());
+
+    const CHierarchyModel::BulkInsert bulk(model);
+    QModelIndex folder;
+    quint8 tag = 0;
+    while (cursor.byte(tag)) {
+        switch (tag) {
+        case FolderTag: {
+            QByteArray name;
+            quint32 kind = 0;
+            if (!cursor.text(name) || !cursor.u32(kind))
+                return false;
+            folder = model.AddFolder(name, qint32(kind));
+            if (!folder.isValid()) {
+                CMessageService::show(QStringLiteral("Unable to add folder ") + Texts::decode(name));
+                return false;
+            }
+            break;
+        }
+        case RecordTag: {
+            // A record needs a folder before it; the writer never makes one without.
+            if (!folder.isValid()) {
+                CMessageService::show(QStringLiteral("File is corrupt."));
+                return false;
+            }
+            QByteArray name;
+            if (!cursor.text(name))
+                return false;
+            const QModelIndex record = model.AddRecord(folder, name);
+            if (!record.isValid()) {
+                CMessageService::show(QStringLiteral("Failed to add record"));
+                return false;
+            }
+            CRecordData* data = model.recordData(record);
+            data->kind = model.folderKind(folder);
+            if (!readRecordTexts(cursor, *data))
+                return false;
+            break;
+        }
+        default:
+            CMessageService::show(QStringLiteral("File is corrupt."));
+            return false;
+        }
+    }
+    return true;
+}

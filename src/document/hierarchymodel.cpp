@@ -1,0 +1,471 @@
+#include "document/hierarchymodel.h"
+
+#include "app/messageservice.h"
+#include "document/texts.h"
+
+#include <algorithm>
+
+struct CHierarchyModel::Node
+{
+    Node* parent = nullptr;
+    int row = 0;
+    QByteArray label;
+    int image = 0;
+    qint32 kind = 0;
+    std::unique_ptr<CRecordData> record;
+    std::vector<std::unique_ptr<Node>> children;
+    // False once a rename has put a child out of case-blind order; until then an identical label
+    // can only sit among the children that compare equal, which a binary search finds.
+    bool childrenInOrder = true;
+
+    bool hasChildLabeled(const QByteArray& text) const
+    {
+        const auto same = [&](const std::unique_ptr<Node>& child) { return child->label == text; };
+        if (!childrenInOrder)
+            return std::any_of(children.begin(), children.end(), same);
+        const auto [first, last] = std::equal_range(children.begin(), children.end(), text, CaseBlindOrder{});
+        return std::any_of(first, last, same);
+    }
+
+    // Whether the child at `at` still stands in order with its neighbours.
+    bool inOrderAt(std::size_t at) const
+    {
+        const QByteArray& label = children[at]->label;
+        return (at == 0 || Texts::compareIgnoringCase(children[at - 1]->label, label) <= 0) &&
+               (at + 1 == children.size() || Texts::compareIgnoringCase(label, children[at + 1]->label) <= 0);
+    }
+
+    struct CaseBlindOrder
+    {
+        bool operator()(const std::unique_ptr<Node>& node, const QByteArray& label) const
+        {
+            return Texts::compareIgnoringCase(node->label, label) < 0;
+        }
+        bool operator()(const QByteArray& label, const std::unique_ptr<Node>& node) const
+        {
+            return Texts::compareIgnoringCase(label, node->label) < 0;
+        }
+    };
+};
+
+CHierarchyModel::CHierarchyModel(QObject* parent) : QAbstractItemModel(parent)
+{
+    EnsureRoot();
+}
+
+CHierarchyModel::~CHierarchyModel() = default;
+
+// ---- QAbstractItemModel ------------------------------------------------------------------------
+
+QModelIndex CHierarchyModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return (row == 0 && m_root) ? indexOf(m_root.get()) : QModelIndex();
+    const Node* node = nodeOf(parent);
+    if (!node || row >= int(node->children.size()))
+        return {};
+    return createIndex(row, 0, node->children[std::size_t(row)].get());
+}
+
+QModelIndex CHierarchyModel::parent(const QModelIndex& child) const
+{
+    const Node* node = nodeOf(child);
+    return node ? indexOf(node->parent) : QModelIndex();
+}
+
+int CHierarchyModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return m_root ? 1 : 0;
+    const Node* node = nodeOf(parent);
+    return node ? int(node->children.size()) : 0;
+}
+
+int CHierarchyModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant CHierarchyModel::data(const QModelIndex& index, int role) const
+{
+    const Node* node = nodeOf(index);
+    if (!node)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return Texts::decode(node->label);
+    case LabelRole:
+        return node->label;
+    case ImageRole:
+        return node->image;
+    case KindRole:
+        return isFolderNode(node) ? QVariant(node->kind) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags CHierarchyModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    if (isRecordNode(nodeOf(index)))
+        result |= Qt::ItemNeverHasChildren;
+    return result;
+}
+
+// ---- nodes and indexes -------------------------------------------------------------------------
+
+CHierarchyModel::Node* CHierarchyModel::nodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<Node*>(index.internalPointer());
+}
+
+QModelIndex CHierarchyModel::indexOf(const Node* node) const
+{
+    return node ? createIndex(node->row, 0, const_cast<Node*>(node)) : QModelIndex();
+}
+
+bool CHierarchyModel::isFolderNode(const Node* node) const
+{
+    return node && m_root && node->parent == m_root.get();
+}
+
+bool CHierarchyModel::isRecordNode(const Node* node) const
+{
+    return node && m_root && node != m_root.get() && node->parent != m_root.get();
+}
+
+CHierarchyModel::Node* CHierarchyModel::insertSorted(Node* parent, std::unique_ptr<Node> child)
+{
+    auto& siblings = parent->children;
+    // Files list siblings in order, so a new label most often belongs at the end.
+    auto at = siblings.end();
+    if (!siblings.empty() && Texts::compareIgnoringCase(siblings.back()->label, child->label) > 0)
+        at = std::upper_bound(siblings.begin(), siblings.end(), child->label, Node::CaseBlindOrder{});
+    const int row = int(at - siblings.begin());
+    child->parent = parent;
+
+    if (!m_bulkInsert)
+        beginInsertRows(indexOf(parent), row, row);
+    Node* inserted = siblings.insert(at, std::move(child))->get();
+    for (std::size_t i = std::size_t(row); i < siblings.size(); ++i)
+        siblings[i]->row = int(i);
+    if (!m_bulkInsert)
+        endInsertRows();
+    return inserted;
+}
+
+void CHierarchyModel::removeChild(Node* parent, int row)
+{
+    auto& siblings = parent->children;
+    beginRemoveRows(indexOf(parent), row, row);
+    siblings.erase(siblings.begin() + row);
+    for (std::size_t i = std::size_t(row); i < siblings.size(); ++i)
+        siblings[i]->row = int(i);
+    endRemoveRows();
+}
+
+// ---- the hierarchy -----------------------------------------------------------------------------
+
+QModelIndex CHierarchyModel::root() const
+{
+    return indexOf(m_root.get());
+}
+
+QModelIndex CHierarchyModel::EnsureRoot()
+{
+    if (!m_root) {
+        beginInsertRows({}, 0, 0);
+        m_root = std::make_unique<Node>();
+        m_root->label = InitialRootLabel;
+        m_root->image = ImageRootClosed;
+        endInsertRows();
+    }
+    return root();
+}
+
+void CHierarchyModel::beginBulkInsert()
+{
+    if (m_bulkInsert++ == 0)
+        beginResetModel();
+}
+
+void CHierarchyModel::endBulkInsert()
+{
+    if (--m_bulkInsert == 0)
+        endResetModel();
+}
+
+QModelIndex CHierarchyModel::AddFolder(const QByteArray& name, qint32 kind)
+{
+    if (!m_root)
+        return {};
+    if (m_root->hasChildLabeled(name)) {
+        CMessageService::show(QStringLiteral("Folder \"%1\" already exists. Please try a different name.")
+                                  .arg(Texts::decode(name)));
+        return {};
+    }
+    auto folder = std::make_unique<Node>();
+    folder->label = name;
+    folder->image = ImageFolderClosed;
+    folder->kind = kind & 0xFF;
+    const Node* added = insertSorted(m_root.get(), std::move(folder));
+    setModified(true);
+    return indexOf(added);
+}
+
+QModelIndex CHierarchyModel::AddRecord(const QModelIndex& folder, const QByteArray& name)
+{
+    Node* parent = nodeOf(folder);
+    if (!isFolderNode(parent))
+        return {};
+    if (parent->hasChildLabeled(name)) {
+        CMessageService::show(QStringLiteral("Record \"%1\" already exists. Please try a different name.")
+                                  .arg(Texts::decode(name)));
+        return {};
+    }
+    auto record = std::make_unique<Node>();
+    record->label = name;
+    switch (parent->kind) {
+    case KindPassword:
+        record->image = ImageKeys;
+        break;
+    case KindRegistration:
+        record->image = ImageCard;
+        break;
+    case KindMiscellaneous:
+        record->image = ImageBookPage;
+        break;
+    default:
+        record->image = ImagePage;
+        break;
+    }
+    record->record = std::make_unique<CRecordData>(name, parent->kind);
+    const Node* added = insertSorted(parent, std::move(record));
+    ++m_recordCount;
+    setModified(true);
+    return indexOf(added);
+}
+
+QModelIndex CHierarchyModel::FindFolder(const QByteArray& name, bool exact, bool matchCase, int n) const
+{
+    if (!m_root || m_root->children.empty())
+        return {};
+    const CTextMatcher matcher(name, exact, matchCase);
+    for (const auto& folder : m_root->children) {
+        if (matcher.matches(folder->label) && n-- == 0)
+            return indexOf(folder.get());
+    }
+    return {};
+}
+
+QModelIndex CHierarchyModel::findRecordIn(const Node* folder, const QByteArray& name, bool exact,
+                                          bool matchCase, int& n) const
+{
+    const CTextMatcher matcher(name, exact, matchCase);
+    for (const auto& record : folder->children) {
+        if (matcher.matches(record->label) && n-- == 0)
+            return indexOf(record.get());
+    }
+    return {};
+}
+
+QModelIndex CHierarchyModel::FindRecord(const QModelIndex& folder, const QByteArray& name, bool exact,
+                                        bool matchCase, int n) const
+{
+    if (folder.isValid()) {
+        const Node* node = nodeOf(folder);
+        return isFolderNode(node) ? findRecordIn(node, name, exact, matchCase, n) : QModelIndex();
+    }
+    if (!m_root)
+        return {};
+    for (const auto& each : m_root->children) {
+        const QModelIndex found = findRecordIn(each.get(), name, exact, matchCase, n);
+        if (found.isValid())
+            return found;
+    }
+    return {};
+}
+
+QModelIndex CHierarchyModel::FindText(const QByteArray& text, bool exact, bool matchCase, int n) const
+{
+    if (!m_root || m_root->children.empty())
+        return {};
+    const CTextMatcher matcher(text, exact, matchCase);
+    int count = 0;
+    for (const auto& folder : m_root->children) {
+        for (const auto& record : folder->children) {
+            // text2 holds the password or key and is never searched.
+            for (const QByteArray* field : {&record->record->text1, &record->record->text3}) {
+                if (matcher.matches(*field) && count++ == n)
+                    return indexOf(record.get());
+            }
+        }
+    }
+    return {};
+}
+
+bool CHierarchyModel::DeleteRecord(const QModelIndex& record)
+{
+    Node* node = nodeOf(record);
+    if (!isRecordNode(node))
+        return false;
+    removeChild(node->parent, node->row);
+    --m_recordCount;
+    setModified(true);
+    return true;
+}
+
+bool CHierarchyModel::DeleteFolder(const QModelIndex& folder)
+{
+    Node* node = nodeOf(folder);
+    if (!isFolderNode(node))
+        return false;
+    // Records go in one step: removing them one by one from the front would be quadratic.
+    if (!node->children.empty()) {
+        beginRemoveRows(indexOf(node), 0, int(node->children.size()) - 1);
+        m_recordCount -= int(node->children.size());
+        node->children.clear();
+        node->childrenInOrder = true;
+        endRemoveRows();
+    }
+    removeChild(m_root.get(), node->row);
+    setModified(true);
+    return true;
+}
+
+bool CHierarchyModel::RemoveAllFolders(bool removeRoot)
+{
+    if (!m_root)
+        return true;
+    while (!m_root->children.empty()) {
+        if (!DeleteFolder(indexOf(m_root->children.back().get())))
+            return false;
+    }
+    if (removeRoot) {
+        beginRemoveRows({}, 0, 0);
+        m_root.reset();
+        endRemoveRows();
+    }
+    return true;
+}
+
+bool CHierarchyModel::RenameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed)
+{
+    Node* node = nodeOf(item);
+    if (!node || (node == m_root.get() && !rootAllowed))
+        return false;
+    if (node->record)
+        node->record->name = text;
+    node->label = text;
+    if (node->parent && !node->parent->inOrderAt(std::size_t(node->row)))
+        node->parent->childrenInOrder = false;
+    const QModelIndex changed = indexOf(node);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, LabelRole});
+    return true;
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+bool CHierarchyModel::IsRoot(const QModelIndex& item) const
+{
+    const Node* node = nodeOf(item);
+    return node && node == m_root.get();
+}
+
+bool CHierarchyModel::IsFolder(const QModelIndex& item) const
+{
+    return isFolderNode(nodeOf(item));
+}
+
+bool CHierarchyModel::IsRecord(const QModelIndex& item) const
+{
+    return isRecordNode(nodeOf(item));
+}
+
+QByteArray CHierarchyModel::label(const QModelIndex& item) const
+{
+    const Node* node = nodeOf(item);
+    return node ? node->label : QByteArray();
+}
+
+int CHierarchyModel::image(const QModelIndex& item) const
+{
+    const Node* node = nodeOf(item);
+    return node ? node->image : -1;
+}
+
+void CHierarchyModel::setImage(const QModelIndex& item, int image)
+{
+    Node* node = nodeOf(item);
+    if (!node || node->image == image)
+        return;
+    node->image = image;
+    const QModelIndex changed = indexOf(node);
+    emit dataChanged(changed, changed, {ImageRole, Qt::DecorationRole});
+}
+
+qint32 CHierarchyModel::folderKind(const QModelIndex& folder) const
+{
+    const Node* node = nodeOf(folder);
+    return isFolderNode(node) ? node->kind : 0;
+}
+
+CRecordData* CHierarchyModel::recordData(const QModelIndex& record) const
+{
+    const Node* node = nodeOf(record);
+    return isRecordNode(node) ? node->record.get() : nullptr;
+}
+
+void CHierarchyModel::setRecordText(const QModelIndex& record, int field, const QByteArray& text)
+{
+    CRecordData* data = recordData(record);
+    if (!data)
+        return;
+    switch (field) {
+    case 1:
+        data->text1 = text;
+        break;
+    case 2:
+        data->text2 = text;
+        break;
+    case 3:
+        data->text3 = text;
+        break;
+    default:
+        return;
+    }
+    setModified(true);
+}
+
+int CHierarchyModel::folderCount() const
+{
+    return m_root ? int(m_root->children.size()) : 0;
+}
+
+int CHierarchyModel::recordCount() const
+{
+    return m_recordCount;
+}
+
+int CHierarchyModel::itemCount() const
+{
+    return m_root ? 1 + folderCount() + m_recordCount : 0;
+}
+
+void CHierarchyModel::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "document/recorddata.h"
+
+#include <QAbstractItemModel>
+#include <QByteArray>
+
+#include <memory>
+#include <vector>
+
+// The document's hierarchy: one root, folders under it, records under the folders. It owns every
+// node and each record's data; item handles are model indexes, whose node stays the same however
+// siblings move. Siblings are kept in case-blind label order as they are added; nothing re-sorts
+// after a rename.
+class CHierarchyModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        ImageRole = Qt::UserRole + 1, // int: index into the tree's image list
+        LabelRole,                    // QByteArray: the label exactly as stored
+        KindRole,                     // int: a folder's data value
+    };
+
+    enum Image {
+        ImageKeys = 2,
+        ImageFolderClosed = 4,
+        ImageFolderOpen = 5,
+        ImageRootClosed = 6,
+        ImageRootOpen = 7,
+        ImagePage = 8,
+        ImageBookPage = 20,
+        ImageCard = 26,
+    };
+
+    static constexpr const char* InitialRootLabel = "Quillory";
+
+    explicit CHierarchyModel(QObject* parent = nullptr);
+    ~CHierarchyModel() override;
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The root: made with the label "Quillory" and image 6 when there is none.
+    QModelIndex root() const;
+    QModelIndex EnsureRoot();
+
+    // Many additions at once (loading a file): views are told once, at the end, by a reset.
+    class BulkInsert
+    {
+    public:
+        explicit BulkInsert(CHierarchyModel& model) : m_model(model) { m_model.beginBulkInsert(); }
+        ~BulkInsert() { m_model.endBulkInsert(); }
+        BulkInsert(const BulkInsert&) = delete;
+        BulkInsert& operator=(const BulkInsert&) = delete;
+
+    private:
+        CHierarchyModel& m_model;
+    };
+
+    QModelIndex AddFolder(const QByteArray& name, qint32 kind);
+    QModelIndex AddRecord(const QModelIndex& folder, const QByteArray& name);
+
+    QModelIndex FindFolder(const QByteArray& name, bool exact, bool matchCase, int n) const;
+    QModelIndex FindRecord(const QModelIndex& folder, const QByteArray& name, bool exact, bool matchCase,
+                           int n) const;
+    // Searches text1 and text3 of every record; each matching field counts once.
+    QModelIndex FindText(const QByteArray& text, bool exact, bool matchCase, int n) const;
+
+    bool DeleteRecord(const QModelIndex& record);
+    bool DeleteFolder(const QModelIndex& folder);
+    bool RemoveAllFolders(bool removeRoot);
+
+    // Sets the label (and a record's name); no uniqueness check and no re-sorting.
+    bool RenameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed);
+
+    bool IsRoot(const QModelIndex& item) const;
+    bool IsFolder(const QModelIndex& item) const;
+    bool IsRecord(const QModelIndex& item) const;
+
+    QByteArray label(const QModelIndex& item) const;
+    int image(const QModelIndex& item) const;
+    void setImage(const QModelIndex& item, int image);
+    // A folder's data value: its record kind.
+    qint32 folderKind(const QModelIndex& folder) const;
+    CRecordData* recordData(const QModelIndex& record) const;
+    // Stores one of a record's texts (1 to 3) and marks the document modified.
+    void setRecordText(const QModelIndex& record, int field, const QByteArray& text);
+
+    int folderCount() const;
+    int recordCount() const;
+    // Root, folders and records together, as the file header counts them.
+    int itemCount() const;
+
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+
+signals:
+    void modifiedChanged(bool modified);
+
+private:
+    struct Node;
+
+    Node* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(const Node* node) const;
+    bool isFolderNode(const Node* node) const;
+    bool isRecordNode(const Node* node) const;
+    Node* insertSorted(Node* parent, std::unique_ptr<Node> child);
+    void removeChild(Node* parent, int row);
+    QModelIndex findRecordIn(const Node* folder, const QByteArray& name, bool exact, bool matchCase,
+                             int& n) const;
+
+    void beginBulkInsert();
+    void endBulkInsert();
+
+    std::unique_ptr<Node> m_root;
+    int m_bulkInsert = 0;
+    int m_recordCount = 0;
+    bool m_modified = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Document texts are bytes and go back to the file exactly as read. For display they are decoded
+// as UTF-8 when valid, otherwise as Windows-1252 (files written on Windows); edited text is
+// stored as UTF-8.
+namespace Texts {
+
+QString decode(const QByteArray& bytes);
+QByteArray encode(const QString& text);
+
+bool isAscii(const QByteArray& bytes);
+
+// Orders labels without regard to case: <0, 0 or >0 like strcmp.
+int compareIgnoringCase(const QByteArray& a, const QByteArray& b);
+
+} // namespace Texts
+
+// Tests texts against one searched text, exactly or as a substring, with or without regard to
+// case. Byte for byte when case matters; otherwise on the decoded texts, lower-cased.
+class CTextMatcher
+{
+public:
+    CTextMatcher(const QByteArray& searched, bool exact, bool matchCase);
+
+    bool matches(const QByteArray& text) const;
+
+private:
+    bool matchesAscii(const QByteArray& text) const;
+    bool matchesDecoded(const QByteArray& text) const;
+
+    QByteArray m_searched;
+    QByteArray m_asciiLower; // the searched text lower-cased, when it is ASCII
+    QString m_decodedLower;
+    bool m_exact;
+    bool m_matchCase;
+    bool m_searchedIsAscii;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// Enciphers or deciphers a whole document body in place with RC2 keyed from the MD5 digest of a
+// key text, exactly as files written on Windows expect. Made for one operation, then dropped.
+class CFileCipher
+{
+public:
+    // Keys with the pass phrase built into the program.
+    CFileCipher();
+    // Keys with the given text (the unlock password), taken byte for byte.
+    explicit CFileCipher(const QByteArray& keyText);
+    virtual ~CFileCipher();
+
+    CFileCipher(const CFileCipher&) = delete;
+    CFileCipher& operator=(const CFileCipher&) = delete;
+
+    // On success the stream holds its transformed content. On failure it is unchanged and
+    // failedStep()/lastError() say what went wrong.
+    bool Encipher(QByteArray& stream);
+    bool Decipher(QByteArray& stream);
+
+    std::uint32_t lastError() const { return m_lastError; }
+    const QString& failedStep() const { return m_failedStep; }
+
+    static QByteArray builtInPassPhrase();
+
+    static constexpr int ChunkSize = 1000;
+    static constexpr int WorkBufferSize = 1008;
+
+private:
+    bool transform(QByteArray& stream, bool encipher);
+    bool fail(const char* step, std::uint32_t code);
+
+    std::uint32_t m_lastError = 0;
+    QString m_failedStep;
+    std::unique_ptr<unsigned char[]> m_workBuffer;
+    QByteArray m_keyText;
+};

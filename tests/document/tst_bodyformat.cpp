@@ -1,0 +1,258 @@
+#include "document/bodyformat.h"
+#include "document/hierarchymodel.h"
+#include "scriptedmessages.h"
+
+#include <QTest>
+#include <QtEndian>
+
+#include <limits>
+
+namespace {
+
+// Lays out bodies byte by byte, independently of the writer under test.
+class Body
+{
+public:
+    Body& header(quint32 passwordLength = 0, quint32 signature = DocHeader::InnerSignature)
+    {
+        QByteArray block(DocHeader::Size, '\0');
+        qToLittleEndian(signature, block.data());
+        block[4] = 1;
+        qToLittleEndian(passwordLength, block.data() + 68);
+        m_bytes += block;
+        return *this;
+    }
+    Body& raw(const QByteArray& bytes)
+    {
+        m_bytes += bytes;
+        return *this;
+    }
+    Body& u32(quint32 value)
+    {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        m_bytes.append(bytes, 4);
+        return *this;
+    }
+    Body& text(const QByteArray& value) { return u32(quint32(value.size())).raw(value); }
+    Body& folder(const QByteArray& name, quint32 kind) { return raw("\x01").text(name).u32(kind); }
+    Body& record(const QByteArray& name, const QByteArray& t1 = {}, const QByteArray& t2 = {},
+                 const QByteArray& t3 = {})
+    {
+        return raw("\x02").text(name).text(t1).text(t2).text(t3);
+    }
+    operator QByteArray() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+struct Loaded
+{
+    bool ok = false;
+    QByteArray password;
+    DocHeader header;
+};
+
+Loaded load(const QByteArray& body, CHierarchyModel& model)
+{
+    Loaded result;
+    result.ok = CBodyFormat::read(body, model, result.header, result.password);
+    return result;
+}
+
+} // namespace
+
+class TestBodyFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyDocumentIsBareHeader();
+    void writesItemsExactly();
+    void roundTripKeepsEverything();
+    void reservedHeaderBytesPassThrough();
+    void readerCases_data();
+    void readerCases();
+};
+
+void TestBodyFormat::emptyDocumentIsBareHeader()
+{
+    CHierarchyModel model;
+    DocHeader header;
+    const QByteArray body = CBodyFormat::write(model, header, {});
+    const QByteArray expected = QByteArray::fromHex("99192508"
+                                                    "01"
+                                                    "00"
+                                                    "01000000") +
+                                QByteArray(58, '\0') + QByteArray::fromHex("00000000");
+    QCOMPARE(body.toHex(), expected.toHex());
+}
+
+void TestBodyFormat::writesItemsExactly()
+{
+    ScriptedMessages messages;
+    CHierarchyModel model;
+    const QModelIndex mail = model.AddFolder("Mail", KindPassword);
+    model.setRecordText(model.AddRecord(mail, "Web"), 1, "a");
+    model.AddFolder("Empty", KindMiscellaneous);
+    DocHeader header;
+    const QByteArray body = CBodyFormat::write(model, header, "secret");
+
+    QByteArray expected = Body().header(6).raw("secret");
+    qToLittleEndian<quint32>(4, expected.data() + 6); // root, two folders, one record
+    expected += QByteArray::fromHex("01"
+                                    "05000000") +
+                "Empty" + QByteArray::fromHex("03000000");
+    expected += QByteArray::fromHex("01"
+                                    "04000000 4D61696C 01000000");
+    expected += QByteArray::fromHex("02 03000000 576562 01000000 61 00000000 00000000");
+    QCOMPARE(body.toHex(), expected.toHex());
+    QCOMPARE(header.itemCount(), 4u);
+    QCOMPARE(header.passwordLength(), 6u);
+}
+
+void TestBodyFormat::roundTripKeepsEverything()
+{
+    ScriptedMessages messages;
+    CHierarchyModel original;
+    const QModelIndex passwords = original.AddFolder("Passw\xC3\xB6rter", KindPassword);
+    const QModelIndex odd = original.AddFolder("Odd", 258);
+    original.AddFolder("No records", KindRegistration);
+    const QModelIndex bank = original.AddRecord(passwords, "Bank");
+    original.setRecordText(bank, 1, "jo\xE9");                   // Windows-1252 byte kept as is
+    original.setRecordText(bank, 2, "p\xC3\xA4ss");              // UTF-8
+    original.setRecordText(bank, 3, "line one\r\nline two\r\n"); // CRLF kept
+    original.AddRecord(passwords, "Empty texts");
+    original.setRecordText(original.AddRecord(odd, "Key"), 2, QByteArray(5000, 'k'));
+
+    DocHeader header;
+    const QByteArray body = CBodyFormat::write(original, header, "pa\xE9ss");
+    QCOMPARE(header.itemCount(), 7u);
+
+    CHierarchyModel copy;
+    const Loaded loaded = load(body, copy);
+    QVERIFY(loaded.ok);
+    QCOMPARE(loaded.password, QByteArray("pa\xE9ss"));
+    QCOMPARE(loaded.header, header);
+    QCOMPARE(copy.folderKind(copy.FindFolder("Odd", true, true, 0)), 2);
+    const CRecordData* data = copy.recordData(copy.FindRecord({}, "Bank", true, true, 0));
+    QVERIFY(data);
+    QCOMPARE(data->text1, QByteArray("jo\xE9"));
+    QCOMPARE(data->text2, QByteArray("p\xC3\xA4ss"));
+    QCOMPARE(data->text3, QByteArray("line one\r\nline two\r\n"));
+    QCOMPARE(data->kind, KindPassword);
+    QCOMPARE(copy.recordData(copy.FindRecord({}, "Key", true, true, 0))->kind, 2);
+
+    DocHeader again;
+    QCOMPARE(CBodyFormat::write(copy, again, loaded.password).toHex(), body.toHex());
+}
+
+void TestBodyFormat::reservedHeaderBytesPassThrough()
+{
+    QByteArray body = Body().header().folder("F", 1);
+    body[5] = '\x5A';
+    body[10] = '\x11';
+    body[67] = '\x7F';
+    qToLittleEndian<quint32>(99, body.data() + 6); // a stale count is replaced on save
+    CHierarchyModel model;
+    Loaded loaded = load(body, model);
+    QVERIFY(loaded.ok);
+    QVERIFY(!loaded.header.reservedBytesZero());
+
+    const QByteArray saved = CBodyFormat::write(model, loaded.header, {});
+    QByteArray expected = body;
+    qToLittleEndian<quint32>(2, expected.data() + 6);
+    QCOMPARE(saved.toHex(), expected.toHex());
+}
+
+void TestBodyFormat::readerCases_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("items"); // tree items left, root included
+
+    const QStringList none;
+    const QString corrupt = QStringLiteral("File is corrupt.");
+    const quint32 huge = std::numeric_limits<quint32>::max();
+
+    QTest::newRow("header only") << QByteArray(Body().header()) << true << none << QByteArray() << 1;
+    QTest::newRow("wrong inner signature")
+        << QByteArray(Body().header(0, 0x08251998).folder("F", 1)) << false
+        << QStringList{"Invalid file signature.\nQuillory file is corrupt."} << QByteArray() << 1;
+    QTest::newRow("empty body") << QByteArray() << false
+                                << QStringList{"Invalid file signature.\nQuillory file is corrupt."}
+                                << QByteArray() << 1;
+    QTest::newRow("short header") << QByteArray::fromHex("9919250801") << true << none << QByteArray() << 1;
+    QTest::newRow("password") << QByteArray(Body().header(3).raw("abc").folder("F", 1)) << true << none
+                              << QByteArray("abc") << 2;
+    QTest::newRow("password cut at zero")
+        << QByteArray(Body().header(4).raw(QByteArray("ab\0c", 4))) << true << none << QByteArray("ab") << 1;
+    QTest::newRow("password longer than body")
+        << QByteArray(Body().header(50).raw("abc")) << true << none << QByteArray("abc") << 1;
+    QTest::newRow("password length 2^32-1")
+        << QByteArray(Body().header(huge).raw("xyz")) << true << none << QByteArray("xyz") << 1;
+    QTest::newRow("ends after complete item")
+        << QByteArray(Body().header().folder("F", 1).record("R", "1", "2", "3")) << true << none
+        << QByteArray() << 3;
+    QTest::newRow("ends after a tag")
+        << QByteArray(Body().header().folder("F", 1).raw("\x02")) << false << none << QByteArray() << 2;
+    QTest::newRow("ends inside a length") << QByteArray(Body().header().folder("F", 1).raw("\x01\x04\x00"))
+                                          << false << none << QByteArray() << 2;
+    QTest::newRow("folder kind missing") << QByteArray(Body().header().raw("\x01").text("F").raw("\x01"))
+                                         << false << none << QByteArray() << 1;
+    QTest::newRow("name length 2^32-1")
+        << QByteArray(Body().header().raw("\x01").u32(huge).raw("abc")) << false << none << QByteArray() << 1;
+    QTest::newRow("text length past end")
+        << QByteArray(Body().header().folder("F", 1).raw("\x02").text("R").u32(10).raw("short")) << false
+        << none << QByteArray() << 3;
+    QTest::newRow("record text missing")
+        << QByteArray(Body().header().folder("F", 1).raw("\x02").text("R").text("t1").text("t2")) << false
+        << none << QByteArray() << 3;
+    QTest::newRow("unknown tag after items")
+        << QByteArray(Body().header().folder("F", 1).record("R").raw("\x03")) << false << QStringList{corrupt}
+        << QByteArray() << 3;
+    QTest::newRow("zero tag") << QByteArray(Body().header().raw(QByteArray(1, '\0'))) << false
+                              << QStringList{corrupt} << QByteArray() << 1;
+    QTest::newRow("record before any folder")
+        << QByteArray(Body().header().record("R")) << false << QStringList{corrupt} << QByteArray() << 1;
+    QTest::newRow("duplicate folder")
+        << QByteArray(Body().header().folder("Mail", 1).folder("Web", 1).folder("Mail", 2)) << false
+        << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
+                       "Unable to add folder Mail"}
+        << QByteArray() << 3;
+    QTest::newRow("duplicate record")
+        << QByteArray(Body().header().folder("F", 1).record("R").record("R")) << false
+        << QStringList{"Record \"R\" already exists. Please try a different name.", "Failed to add record"}
+        << QByteArray() << 3;
+    QTest::newRow("names cut at zero")
+        << QByteArray(Body().header().folder(QByteArray("Ma\0il", 5), 1).record(QByteArray("R\0x", 3)))
+        << true << none << QByteArray() << 3;
+}
+
+void TestBodyFormat::readerCases()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArray, password);
+    QFETCH(int, items);
+
+    ScriptedMessages shown;
+    shown.answerNext(MessageAnswer::Ok, int(messages.size()));
+    CHierarchyModel model;
+    const Loaded loaded = load(body, model);
+    QCOMPARE(loaded.ok, ok);
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(loaded.password, password);
+    QCOMPARE(model.itemCount(), items);
+    for (const MessageRequest& request : shown.shown()) {
+        const bool stop = request.text.startsWith(QStringLiteral("Invalid file signature"));
+        QCOMPARE(request.icon, stop ? MessageIcon::Stop : MessageIcon::Exclamation);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBodyFormat)
+#include "tst_bodyformat.moc"

@@ -1,0 +1,171 @@
+#include "document/documentfile.h"
+#include "document/hierarchymodel.h"
+#include "scriptedmessages.h"
+#include "security/filecipher.h"
+
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray knownAnswerFile()
+{
+    QFile file(qEnvironmentVariable("QUILLORY_TEST_DATA") + QStringLiteral("/known-secret.qly"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray withSignature(OuterSignature signature, const QByteArray& rest)
+{
+    QByteArray file(4, Qt::Uninitialized);
+    qToLittleEndian(static_cast<quint32>(signature), file.data());
+    return file + rest;
+}
+
+} // namespace
+
+class TestDocumentFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void knownAnswerOpensAndSavesIdentically();
+    void keyChoice_data();
+    void keyChoice();
+    void loadFailures_data();
+    void loadFailures();
+};
+
+void TestDocumentFile::knownAnswerOpensAndSavesIdentically()
+{
+    const QByteArray file = knownAnswerFile();
+    QCOMPARE(file.size(), 124);
+
+    ScriptedMessages messages;
+    CHierarchyModel model;
+    DocHeader header;
+    QByteArray password;
+    QString promptShown;
+    const auto outcome = CDocumentFile::load(file, QStringLiteral("known.qly"), model, header, password,
+                                             [&](const QString& prompt) {
+                                                 promptShown = prompt;
+                                                 return std::optional<QByteArray>("secret");
+                                             });
+    QVERIFY(outcome.ok);
+    QVERIFY(!outcome.passPhraseSignature);
+    QCOMPARE(promptShown, QStringLiteral("Password required to open file\r\nknown.qly"));
+    QCOMPARE(password, QByteArray("secret"));
+    QCOMPARE(header.itemCount(), 3u);
+    const QModelIndex mail = model.FindFolder("Mail", true, true, 0);
+    QCOMPARE(model.folderKind(mail), 1);
+    const CRecordData* web = model.recordData(model.FindRecord(mail, "Web", true, true, 0));
+    QVERIFY(web);
+    QCOMPARE(web->text1, QByteArray("a"));
+    QVERIFY(web->text2.isEmpty() && web->text3.isEmpty());
+
+    const auto saved = CDocumentFile::save(model, header, password, true);
+    QVERIFY(saved);
+    QCOMPARE(saved->toHex(), file.toHex());
+}
+
+void TestDocumentFile::keyChoice_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("encryptWithPassword");
+    QTest::addColumn<quint32>("signature");
+    QTest::newRow("password, option on") << QByteArray("pw") << true << 0x11291997u;
+    QTest::newRow("password, option off") << QByteArray("pw") << false << 0x02051988u;
+    QTest::newRow("no password, option on") << QByteArray() << true << 0x02051988u;
+}
+
+void TestDocumentFile::keyChoice()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(bool, encryptWithPassword);
+    QFETCH(quint32, signature);
+
+    ScriptedMessages messages;
+    CHierarchyModel model;
+    model.setRecordText(model.AddRecord(model.AddFolder("F", KindPassword), "R"), 2, "key");
+    DocHeader header;
+    const auto saved = CDocumentFile::save(model, header, password, encryptWithPassword);
+    QVERIFY(saved);
+    QCOMPARE(qFromLittleEndian<quint32>(saved->constData()), signature);
+
+    // It opens again with the password only when the signature names one.
+    CHierarchyModel reopened;
+    DocHeader readHeader;
+    QByteArray readPassword;
+    bool asked = false;
+    const auto outcome = CDocumentFile::load(*saved, QStringLiteral("f.qly"), reopened, readHeader,
+                                             readPassword, [&](const QString&) {
+                                                 asked = true;
+                                                 return std::optional<QByteArray>(password);
+                                             });
+    QVERIFY(outcome.ok);
+    QCOMPARE(asked, signature == 0x11291997u);
+    QCOMPARE(outcome.passPhraseSignature, signature == 0x02051988u);
+    QCOMPARE(readPassword, password);
+    QCOMPARE(reopened.recordData(reopened.FindRecord({}, "R", true, true, 0))->text2, QByteArray("key"));
+}
+
+void TestDocumentFile::loadFailures_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("typed"); // "<cancel>" leaves the prompt with Cancel
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString decryption = QStringLiteral("Unable to open file.\nFile decryption failed.");
+    QByteArray wrongInner(72, '\0');
+    wrongInner[0] = '\x42';
+    CFileCipher().Encipher(wrongInner);
+    const QByteArray known = knownAnswerFile();
+
+    QTest::newRow("3 bytes") << QByteArray("\x88\x19\x05", 3) << QByteArray() << false
+                             << QStringList{"Error reading file"};
+    QTest::newRow("other signature") << QByteArray("QLRY and more") << QByteArray() << false
+                                     << QStringList{"Not a valid Quillory file"};
+    QTest::newRow("cancelled prompt")
+        << known << QByteArray("<cancel>") << true << QStringList{"Unable to decrypt file"};
+    QTest::newRow("pass phrase, 4 bytes")
+        << withSignature(OuterSignature::PassPhrase, {}) << QByteArray() << false << QStringList();
+    QTest::newRow("password, 4 bytes")
+        << withSignature(OuterSignature::Password, {}) << QByteArray("pw") << true << QStringList();
+    QTest::newRow("wrong password") << known << QByteArray("wrong") << true << QStringList{decryption};
+    QTest::newRow("empty password") << known << QByteArray("") << true << QStringList{decryption};
+    QTest::newRow("body not whole blocks") << withSignature(OuterSignature::PassPhrase, "12345")
+                                           << QByteArray() << false << QStringList{decryption};
+    QTest::newRow("wrong inner signature")
+        << withSignature(OuterSignature::PassPhrase, wrongInner) << QByteArray() << false
+        << QStringList{"Invalid file signature.\nQuillory file is corrupt."};
+}
+
+void TestDocumentFile::loadFailures()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, typed);
+    QFETCH(bool, asked);
+    QFETCH(QStringList, messages);
+
+    ScriptedMessages shown;
+    shown.answerNext(MessageAnswer::Ok, int(messages.size()));
+    CHierarchyModel model;
+    DocHeader header;
+    QByteArray password;
+    bool prompted = false;
+    const auto outcome =
+        CDocumentFile::load(file, QStringLiteral("f.qly"), model, header, password, [&](const QString&) {
+            prompted = true;
+            return typed == "<cancel>" ? std::nullopt : std::optional<QByteArray>(typed);
+        });
+    QVERIFY(!outcome.ok);
+    QCOMPARE(prompted, asked);
+    QCOMPARE(shown.texts(), messages);
+    for (const MessageRequest& request : shown.shown())
+        QCOMPARE(request.icon, MessageIcon::Stop);
+    QCOMPARE(model.folderCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentFile)
+#include "tst_documentfile.moc"

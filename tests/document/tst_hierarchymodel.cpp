@@ -1,0 +1,431 @@
+#include "document/hierarchymodel.h"
+#include "document/texts.h"
+#include "scriptedmessages.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestHierarchyModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithRootOnly();
+    void siblingsSortedWithoutRegardToCase_data();
+    void siblingsSortedWithoutRegardToCase();
+    void renameKeepsPlace();
+    void duplicateFolderRefused();
+    void duplicateRecordRefusedInSameFolderOnly();
+    void folderKindKeepsLowEightBits_data();
+    void folderKindKeepsLowEightBits();
+    void recordImageAndKindFollowFolder_data();
+    void recordImageAndKindFollowFolder();
+    void findFolder_data();
+    void findFolder();
+    void findRecordCountsAcrossFolders();
+    void findText_data();
+    void findText();
+    void renameRules();
+    void renamedDuplicateStillGuardsAddition();
+    void deleteRecordAndFolder();
+    void removeAllFolders_data();
+    void removeAllFolders();
+    void modifiedSignalsOnlyOnChange();
+    void levelQueries();
+
+private:
+    QModelIndex folderAt(int row) const { return m_model->index(row, 0, m_model->root()); }
+    QList<QByteArray> labelsUnder(const QModelIndex& parent) const;
+
+    std::unique_ptr<CHierarchyModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<ScriptedMessages> m_messages;
+};
+
+void TestHierarchyModel::init()
+{
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_model = std::make_unique<CHierarchyModel>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestHierarchyModel::cleanup()
+{
+    m_tester.reset();
+    m_model.reset();
+    QCOMPARE(m_messages->pendingAnswers(), 0);
+    m_messages.reset();
+}
+
+QList<QByteArray> TestHierarchyModel::labelsUnder(const QModelIndex& parent) const
+{
+    QList<QByteArray> labels;
+    for (int row = 0; row < m_model->rowCount(parent); ++row)
+        labels << m_model->label(m_model->index(row, 0, parent));
+    return labels;
+}
+
+void TestHierarchyModel::startsWithRootOnly()
+{
+    const QModelIndex root = m_model->root();
+    QVERIFY(root.isValid());
+    QCOMPARE(m_model->label(root), QByteArray("Quillory"));
+    QCOMPARE(m_model->image(root), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(m_model->rowCount(root), 0);
+    QCOMPARE(m_model->itemCount(), 1);
+    QVERIFY(!m_model->isModified());
+}
+
+void TestHierarchyModel::siblingsSortedWithoutRegardToCase_data()
+{
+    QTest::addColumn<QList<QByteArray>>("added");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    QTest::newRow("b a c") << QList<QByteArray>{"b", "a", "c"} << QList<QByteArray>{"a", "b", "c"};
+    QTest::newRow("case blind") << QList<QByteArray>{"banana", "Apple", "cherry", "Banana2"}
+                                << QList<QByteArray>{"Apple", "banana", "Banana2", "cherry"};
+    QTest::newRow("prefix first") << QList<QByteArray>{"Mailbox", "Mail", "M"}
+                                  << QList<QByteArray>{"M", "Mail", "Mailbox"};
+    QTest::newRow("already sorted") << QList<QByteArray>{"a", "b", "c", "d"}
+                                    << QList<QByteArray>{"a", "b", "c", "d"};
+    QTest::newRow("reversed") << QList<QByteArray>{"e", "d", "c", "b", "a"}
+                              << QList<QByteArray>{"a", "b", "c", "d", "e"};
+    // "Ä" in UTF-8 and "é" in Windows-1252 sort by their decoded letters.
+    QTest::newRow("non-ASCII") << QList<QByteArray>{"\xC3\x84pfel", "zebra", "\xE9t\xE9", "Apfel"}
+                               << QList<QByteArray>{"Apfel", "zebra", "\xC3\x84pfel", "\xE9t\xE9"};
+}
+
+void TestHierarchyModel::siblingsSortedWithoutRegardToCase()
+{
+    QFETCH(QList<QByteArray>, added);
+    QFETCH(QList<QByteArray>, expected);
+
+    for (const QByteArray& name : added)
+        QVERIFY(m_model->AddFolder(name, KindPassword).isValid());
+    QCOMPARE(labelsUnder(m_model->root()), expected);
+
+    const QModelIndex folder = folderAt(0);
+    for (const QByteArray& name : added)
+        QVERIFY(m_model->AddRecord(folder, name).isValid());
+    QCOMPARE(labelsUnder(folder), expected);
+}
+
+void TestHierarchyModel::renameKeepsPlace()
+{
+    for (const char* name : {"b", "a", "c"})
+        m_model->AddFolder(name, KindPassword);
+    QVERIFY(m_model->RenameItem(folderAt(0), "z", false));
+    QCOMPARE(labelsUnder(m_model->root()), (QList<QByteArray>{"z", "b", "c"}));
+    // A later addition still finds its place by binary search among the others.
+    m_model->AddFolder("d", KindPassword);
+    QCOMPARE(labelsUnder(m_model->root()).last(), QByteArray("d"));
+    // The renamed folder still guards its new name, out of order as it stands.
+    m_messages->answerNext(MessageAnswer::Ok);
+    QVERIFY(!m_model->AddFolder("z", KindPassword).isValid());
+    QVERIFY(m_model->AddFolder("a", KindPassword).isValid());
+}
+
+void TestHierarchyModel::duplicateFolderRefused()
+{
+    QVERIFY(m_model->AddFolder("Mail", KindPassword).isValid());
+    QVERIFY(m_model->AddFolder("mail", KindRegistration).isValid());
+    m_model->setModified(false);
+
+    m_messages->answerNext(MessageAnswer::Ok);
+    QVERIFY(!m_model->AddFolder("Mail", KindMiscellaneous).isValid());
+    QCOMPARE(m_messages->texts(),
+             QStringList{"Folder \"Mail\" already exists. Please try a different name."});
+    QCOMPARE(m_messages->shown().first().icon, MessageIcon::Exclamation);
+    QCOMPARE(m_model->folderCount(), 2);
+    QVERIFY(!m_model->isModified());
+}
+
+void TestHierarchyModel::duplicateRecordRefusedInSameFolderOnly()
+{
+    const QModelIndex mail = m_model->AddFolder("Mail", KindPassword);
+    const QModelIndex web = m_model->AddFolder("Web", KindPassword);
+    QVERIFY(m_model->AddRecord(mail, "Home").isValid());
+    QVERIFY(m_model->AddRecord(web, "Home").isValid());
+    QVERIFY(m_model->AddRecord(mail, "home").isValid());
+
+    m_messages->answerNext(MessageAnswer::Ok);
+    QVERIFY(!m_model->AddRecord(mail, "Home").isValid());
+    QCOMPARE(m_messages->texts(),
+             QStringList{"Record \"Home\" already exists. Please try a different name."});
+    QCOMPARE(m_model->rowCount(mail), 2);
+    QCOMPARE(m_model->recordCount(), 3);
+}
+
+void TestHierarchyModel::folderKindKeepsLowEightBits_data()
+{
+    QTest::addColumn<qint32>("given");
+    QTest::addColumn<qint32>("stored");
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("258") << 258 << 2;
+    QTest::newRow("255") << 255 << 255;
+    QTest::newRow("256") << 256 << 0;
+    QTest::newRow("-1") << -1 << 255;
+}
+
+void TestHierarchyModel::folderKindKeepsLowEightBits()
+{
+    QFETCH(qint32, given);
+    QFETCH(qint32, stored);
+    const QModelIndex folder = m_model->AddFolder("F", given);
+    QCOMPARE(m_model->folderKind(folder), stored);
+    QCOMPARE(m_model->data(folder, CHierarchyModel::KindRole).toInt(), stored);
+    QCOMPARE(m_model->image(folder), int(CHierarchyModel::ImageFolderClosed));
+}
+
+void TestHierarchyModel::recordImageAndKindFollowFolder_data()
+{
+    QTest::addColumn<qint32>("kind");
+    QTest::addColumn<int>("image");
+    QTest::newRow("password") << 1 << 2;
+    QTest::newRow("registration") << 2 << 26;
+    QTest::newRow("miscellaneous") << 3 << 20;
+    QTest::newRow("other") << 7 << 8;
+    QTest::newRow("zero") << 0 << 8;
+}
+
+void TestHierarchyModel::recordImageAndKindFollowFolder()
+{
+    QFETCH(qint32, kind);
+    QFETCH(int, image);
+    const QModelIndex record = m_model->AddRecord(m_model->AddFolder("F", kind), "R");
+    QCOMPARE(m_model->image(record), image);
+    const CRecordData* data = m_model->recordData(record);
+    QVERIFY(data);
+    QCOMPARE(data->name, QByteArray("R"));
+    QCOMPARE(data->kind, kind);
+    QVERIFY(data->text1.isEmpty() && data->text2.isEmpty() && data->text3.isEmpty());
+}
+
+void TestHierarchyModel::findFolder_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QByteArray>("found"); // empty: none
+
+    // Folders in order: "Bank", "bankers", "Mail", "Web mail"
+    QTest::newRow("exact case") << QByteArray("Mail") << true << true << 0 << QByteArray("Mail");
+    QTest::newRow("exact wrong case") << QByteArray("mail") << true << true << 0 << QByteArray();
+    QTest::newRow("exact no case") << QByteArray("mail") << true << false << 0 << QByteArray("Mail");
+    QTest::newRow("substring case") << QByteArray("mail") << false << true << 0 << QByteArray("Web mail");
+    QTest::newRow("substring no case 0") << QByteArray("MAIL") << false << false << 0 << QByteArray("Mail");
+    QTest::newRow("substring no case 1")
+        << QByteArray("MAIL") << false << false << 1 << QByteArray("Web mail");
+    QTest::newRow("substring no case 2") << QByteArray("MAIL") << false << false << 2 << QByteArray();
+    QTest::newRow("bank n=1") << QByteArray("bank") << false << false << 1 << QByteArray("bankers");
+    QTest::newRow("empty contained") << QByteArray() << false << true << 3 << QByteArray("Web mail");
+}
+
+void TestHierarchyModel::findFolder()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, exact);
+    QFETCH(bool, matchCase);
+    QFETCH(int, n);
+    QFETCH(QByteArray, found);
+    for (const char* folder : {"Web mail", "Mail", "bankers", "Bank"})
+        m_model->AddFolder(folder, KindPassword);
+    const QModelIndex result = m_model->FindFolder(name, exact, matchCase, n);
+    QCOMPARE(result.isValid(), !found.isEmpty());
+    QCOMPARE(m_model->label(result), found);
+}
+
+void TestHierarchyModel::findRecordCountsAcrossFolders()
+{
+    QVERIFY(!m_model->FindRecord({}, "x", false, false, 0).isValid());
+    const QModelIndex a = m_model->AddFolder("A", KindPassword);
+    const QModelIndex empty = m_model->AddFolder("B", KindPassword);
+    const QModelIndex c = m_model->AddFolder("C", KindPassword);
+    m_model->AddRecord(a, "login");
+    m_model->AddRecord(a, "other");
+    m_model->AddRecord(c, "Login2");
+
+    QCOMPARE(m_model->FindRecord({}, "login", false, false, 1), m_model->index(0, 0, c));
+    QCOMPARE(m_model->FindRecord({}, "login", false, true, 1), QModelIndex());
+    QCOMPARE(m_model->FindRecord(c, "login", false, false, 0), m_model->index(0, 0, c));
+    QCOMPARE(m_model->FindRecord(empty, "login", false, false, 0), QModelIndex());
+    // A record handle is no folder to search in.
+    QCOMPARE(m_model->FindRecord(m_model->index(0, 0, a), "login", false, false, 0), QModelIndex());
+}
+
+void TestHierarchyModel::findText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QByteArray>("found"); // record label, empty: none
+
+    // Folders: "A empty" (no records), "B" with "both" (text1 and text3 hold "alpha"),
+    // "secret" (only text2 holds "alpha"), "C" with "last" (text3 "ALPHA beta").
+    QTest::newRow("first field") << QByteArray("alpha") << false << true << 0 << QByteArray("both");
+    QTest::newRow("second field same record")
+        << QByteArray("alpha") << false << true << 1 << QByteArray("both");
+    QTest::newRow("text2 never searched") << QByteArray("alpha") << false << true << 2 << QByteArray();
+    QTest::newRow("no case reaches last") << QByteArray("alpha") << false << false << 2 << QByteArray("last");
+    QTest::newRow("exact whole field") << QByteArray("alpha") << true << true << 0 << QByteArray("both");
+    QTest::newRow("exact no partial") << QByteArray("ALPHA") << true << false << 2 << QByteArray();
+    QTest::newRow("exact no case") << QByteArray("alpha beta") << true << false << 0 << QByteArray("last");
+    QTest::newRow("password text") << QByteArray("hunter") << false << false << 0 << QByteArray();
+    QTest::newRow("non-ASCII no case")
+        << QByteArray("\xC3\x84RGER") << false << false << 0 << QByteArray("last");
+    QTest::newRow("cp1252 no case") << QByteArray("caf\xC3\x89") << false << false << 0 << QByteArray("both");
+}
+
+void TestHierarchyModel::findText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, exact);
+    QFETCH(bool, matchCase);
+    QFETCH(int, n);
+    QFETCH(QByteArray, found);
+
+    QVERIFY(!m_model->FindText("alpha", false, false, 0).isValid());
+    m_model->AddFolder("A empty", KindPassword);
+    const QModelIndex b = m_model->AddFolder("B", KindPassword);
+    const QModelIndex both = m_model->AddRecord(b, "both");
+    m_model->setRecordText(both, 1, "alpha");
+    m_model->setRecordText(both, 3, "notes alpha caf\xE9"); // Windows-1252 e acute
+    const QModelIndex secret = m_model->AddRecord(b, "secret");
+    m_model->setRecordText(secret, 2, "alpha hunter2");
+    const QModelIndex last = m_model->AddRecord(m_model->AddFolder("C", KindMiscellaneous), "last");
+    m_model->setRecordText(last, 1, "\xC3\xA4rger"); // UTF-8 a umlaut
+    m_model->setRecordText(last, 3, "ALPHA beta");
+
+    const QModelIndex result = m_model->FindText(text, exact, matchCase, n);
+    QCOMPARE(m_model->label(result), found);
+}
+
+void TestHierarchyModel::renameRules()
+{
+    const QModelIndex root = m_model->root();
+    QVERIFY(!m_model->RenameItem(root, "file.qly", false));
+    QCOMPARE(m_model->label(root), QByteArray("Quillory"));
+    QVERIFY(m_model->RenameItem(root, "file.qly", true));
+    QCOMPARE(m_model->label(root), QByteArray("file.qly"));
+
+    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
+    const QModelIndex first = m_model->AddRecord(folder, "a");
+    m_model->AddRecord(folder, "b");
+    m_model->setModified(false);
+    // No uniqueness check: "a" may become "b"; it keeps its row and its name follows the label.
+    QVERIFY(m_model->RenameItem(first, "b", false));
+    QCOMPARE(labelsUnder(folder), (QList<QByteArray>{"b", "b"}));
+    QCOMPARE(m_model->recordData(first)->name, QByteArray("b"));
+    QVERIFY(!m_model->isModified());
+}
+
+void TestHierarchyModel::renamedDuplicateStillGuardsAddition()
+{
+    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
+    const QModelIndex first = m_model->AddRecord(folder, "a");
+    m_model->AddRecord(folder, "b");
+    m_model->RenameItem(first, "b", false);
+    // One of the two "b" leaves: the other still blocks a new "b"; "a" is free again.
+    m_model->DeleteRecord(first);
+    m_messages->answerNext(MessageAnswer::Ok);
+    QVERIFY(!m_model->AddRecord(folder, "b").isValid());
+    QVERIFY(m_model->AddRecord(folder, "a").isValid());
+}
+
+void TestHierarchyModel::deleteRecordAndFolder()
+{
+    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
+    const QModelIndex other = m_model->AddFolder("G", KindPassword);
+    const QModelIndex record = m_model->AddRecord(folder, "r1");
+    m_model->AddRecord(folder, "r2");
+    m_model->AddRecord(other, "r3");
+    QCOMPARE(m_model->itemCount(), 6);
+    m_model->setModified(false);
+
+    QVERIFY(!m_model->DeleteRecord(folder));
+    QVERIFY(!m_model->DeleteFolder(record));
+    QVERIFY(!m_model->DeleteFolder(m_model->root()));
+    QVERIFY(!m_model->isModified());
+
+    QVERIFY(m_model->DeleteRecord(record));
+    QVERIFY(m_model->isModified());
+    QCOMPARE(labelsUnder(folder), QList<QByteArray>{"r2"});
+    QVERIFY(m_model->DeleteFolder(folder));
+    QCOMPARE(labelsUnder(m_model->root()), QList<QByteArray>{"G"});
+    QCOMPARE(m_model->itemCount(), 3);
+    QCOMPARE(m_model->recordCount(), 1);
+}
+
+void TestHierarchyModel::removeAllFolders_data()
+{
+    QTest::addColumn<bool>("removeRoot");
+    QTest::addColumn<bool>("withFolders");
+    QTest::newRow("keep root, empty") << false << false;
+    QTest::newRow("keep root, folders") << false << true;
+    QTest::newRow("remove root, empty") << true << false;
+    QTest::newRow("remove root, folders") << true << true;
+}
+
+void TestHierarchyModel::removeAllFolders()
+{
+    QFETCH(bool, removeRoot);
+    QFETCH(bool, withFolders);
+    m_model->RenameItem(m_model->root(), "doc.qly", true);
+    if (withFolders) {
+        for (const char* name : {"a", "b", "c"})
+            m_model->AddRecord(m_model->AddFolder(name, KindRegistration), "r");
+    }
+    m_model->setModified(false);
+
+    QVERIFY(m_model->RemoveAllFolders(removeRoot));
+    QCOMPARE(m_model->folderCount(), 0);
+    QCOMPARE(m_model->recordCount(), 0);
+    QCOMPARE(m_model->isModified(), withFolders);
+    QCOMPARE(m_model->root().isValid(), !removeRoot);
+    if (removeRoot) {
+        QCOMPARE(m_model->rowCount(), 0);
+        QVERIFY(!m_model->AddFolder("x", KindPassword).isValid());
+        QCOMPARE(m_model->label(m_model->EnsureRoot()), QByteArray("Quillory"));
+    } else {
+        QCOMPARE(m_model->label(m_model->root()), QByteArray("doc.qly"));
+    }
+}
+
+void TestHierarchyModel::modifiedSignalsOnlyOnChange()
+{
+    QSignalSpy spy(m_model.get(), &CHierarchyModel::modifiedChanged);
+    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
+    m_model->AddRecord(folder, "r");
+    m_model->setRecordText(m_model->index(0, 0, folder), 2, "pw");
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).toBool(), true);
+    m_model->setModified(false);
+    m_model->setModified(false);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).toBool(), false);
+}
+
+void TestHierarchyModel::levelQueries()
+{
+    const QModelIndex root = m_model->root();
+    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
+    const QModelIndex record = m_model->AddRecord(folder, "R");
+    QVERIFY(m_model->IsRoot(root) && !m_model->IsFolder(root) && !m_model->IsRecord(root));
+    QVERIFY(!m_model->IsRoot(folder) && m_model->IsFolder(folder) && !m_model->IsRecord(folder));
+    QVERIFY(!m_model->IsRoot(record) && !m_model->IsFolder(record) && m_model->IsRecord(record));
+    QVERIFY(!m_model->IsRoot({}) && !m_model->IsFolder({}) && !m_model->IsRecord({}));
+    QCOMPARE(m_model->parent(record), folder);
+    QCOMPARE(m_model->data(record).toString(), QStringLiteral("R"));
+    QVERIFY(m_model->flags(record).testFlag(Qt::ItemNeverHasChildren));
+}
+
+QTEST_GUILESS_MAIN(TestHierarchyModel)
+#include "tst_hierarchymodel.moc"
