@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -80,6 +81,14 @@ private:
     EVP_MD* m_md5 = nullptr;
 };
 
+// Dropping a document is not part of loading the next: free it and let the allocator settle its
+// free lists, so that every load starts from a heap like a fresh program's.
+void dropDocument(std::unique_ptr<CHierarchyModel>& model)
+{
+    model.reset();
+    malloc_trim(0);
+}
+
 void BM_DecipherEvp(benchmark::State& state)
 {
     static const RawRc2 raw;
@@ -113,12 +122,26 @@ void BM_FullLoad(benchmark::State& state)
         if (!CDocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(model->itemCount());
-        // Dropping the document is not part of loading it.
         state.PauseTiming();
-        model.reset();
+        dropDocument(model);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ParseBody(benchmark::State& state)
+{
+    BenchDocuments::silenceMessages();
+    const QByteArray body = BenchDocuments::makeBody(int(state.range(0)));
+    for (auto _ : state) {
+        auto model = std::make_unique<CHierarchyModel>();
+        DocHeader header;
+        QByteArray password;
+        benchmark::DoNotOptimize(CBodyFormat::read(body, *model, header, password));
+        state.PauseTiming();
+        dropDocument(model);
+        state.ResumeTiming();
+    }
 }
 
 void BM_EncipherAlone(benchmark::State& state)
@@ -152,6 +175,7 @@ void BM_FindTextNoHit(benchmark::State& state)
 BENCHMARK(BM_DecipherEvp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecipherFileCipher)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseBody)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncipherAlone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindTextNoHit)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -18,13 +18,26 @@ struct CHierarchyModel::Node
     // can only sit among the children that compare equal, which a binary search finds.
     bool childrenInOrder = true;
 
-    bool hasChildLabeled(const QByteArray& text) const
+    // Where a child with this label goes among its siblings, or -1 when a sibling already bears
+    // exactly this label. In the usual case of a label after all the others, one comparison.
+    int placeFor(const QByteArray& text) const
     {
+        if (children.empty())
+            return 0;
+        const int last = Texts::compareIgnoringCase(children.back()->label, text);
+        if (last < 0 && childrenInOrder)
+            return int(children.size());
         const auto same = [&](const std::unique_ptr<Node>& child) { return child->label == text; };
-        if (!childrenInOrder)
-            return std::any_of(children.begin(), children.end(), same);
-        const auto [first, last] = std::equal_range(children.begin(), children.end(), text, CaseBlindOrder{});
-        return std::any_of(first, last, same);
+        if (!childrenInOrder) {
+            if (std::any_of(children.begin(), children.end(), same))
+                return -1;
+            if (last <= 0)
+                return int(children.size());
+        }
+        const auto [first, end] = std::equal_range(children.begin(), children.end(), text, CaseBlindOrder{});
+        if (childrenInOrder && std::any_of(first, end, same))
+            return -1;
+        return int(end - children.begin());
     }
 
     // Whether the child at `at` still stands in order with its neighbours.
@@ -144,19 +157,13 @@ bool CHierarchyModel::isRecordNode(const Node* node) const
     return node && m_root && node != m_root.get() && node->parent != m_root.get();
 }
 
-CHierarchyModel::Node* CHierarchyModel::insertSorted(Node* parent, std::unique_ptr<Node> child)
+CHierarchyModel::Node* CHierarchyModel::insertAt(Node* parent, int row, std::unique_ptr<Node> child)
 {
     auto& siblings = parent->children;
-    // Files list siblings in order, so a new label most often belongs at the end.
-    auto at = siblings.end();
-    if (!siblings.empty() && Texts::compareIgnoringCase(siblings.back()->label, child->label) > 0)
-        at = std::upper_bound(siblings.begin(), siblings.end(), child->label, Node::CaseBlindOrder{});
-    const int row = int(at - siblings.begin());
     child->parent = parent;
-
     if (!m_bulkInsert)
         beginInsertRows(indexOf(parent), row, row);
-    Node* inserted = siblings.insert(at, std::move(child))->get();
+    Node* inserted = siblings.insert(siblings.begin() + row, std::move(child))->get();
     for (std::size_t i = std::size_t(row); i < siblings.size(); ++i)
         siblings[i]->row = int(i);
     if (!m_bulkInsert)
@@ -209,7 +216,8 @@ QModelIndex CHierarchyModel::AddFolder(const QByteArray& name, qint32 kind)
 {
     if (!m_root)
         return {};
-    if (m_root->hasChildLabeled(name)) {
+    const int row = m_root->placeFor(name);
+    if (row < 0) {
         CMessageService::show(QStringLiteral("Folder \"%1\" already exists. Please try a different name.")
                                   .arg(Texts::decode(name)));
         return {};
@@ -218,7 +226,7 @@ QModelIndex CHierarchyModel::AddFolder(const QByteArray& name, qint32 kind)
     folder->label = name;
     folder->image = ImageFolderClosed;
     folder->kind = kind & 0xFF;
-    const Node* added = insertSorted(m_root.get(), std::move(folder));
+    const Node* added = insertAt(m_root.get(), row, std::move(folder));
     setModified(true);
     return indexOf(added);
 }
@@ -228,7 +236,8 @@ QModelIndex CHierarchyModel::AddRecord(const QModelIndex& folder, const QByteArr
     Node* parent = nodeOf(folder);
     if (!isFolderNode(parent))
         return {};
-    if (parent->hasChildLabeled(name)) {
+    const int row = parent->placeFor(name);
+    if (row < 0) {
         CMessageService::show(QStringLiteral("Record \"%1\" already exists. Please try a different name.")
                                   .arg(Texts::decode(name)));
         return {};
@@ -250,7 +259,7 @@ QModelIndex CHierarchyModel::AddRecord(const QModelIndex& folder, const QByteArr
         break;
     }
     record->record = std::make_unique<CRecordData>(name, parent->kind);
-    const Node* added = insertSorted(parent, std::move(record));
+    const Node* added = insertAt(parent, row, std::move(record));
     ++m_recordCount;
     setModified(true);
     return indexOf(added);

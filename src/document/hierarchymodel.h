@@ -111,7 +111,7 @@ private:
     QModelIndex indexOf(const Node* node) const;
     bool isFolderNode(const Node* node) const;
     bool isRecordNode(const Node* node) const;
-    Node* insertSorted(Node* parent, std::unique_ptr<Node> child);
+    Node* insertAt(Node* parent, int row, std::unique_ptr<Node> child);
     void removeChild(Node* parent, int row);
     QModelIndex findRecordIn(const Node* folder, const QByteArray& name, bool exact, bool matchCase,
                              int& n) const;

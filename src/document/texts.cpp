@@ -93,9 +93,12 @@ QByteArray encode(const QString& text)
 
 bool isAscii(const QByteArray& bytes)
 {
+    return isAsciiRange(bytes.constData(), bytes.size());
+}
+
+bool isAsciiRange(const char* p, qsizetype n)
+{
     // Eight bytes at a time: any byte with its top bit set makes the text non-ASCII.
-    const char* p = bytes.constData();
-    qsizetype n = bytes.size();
     std::uint64_t high = 0;
     for (; n >= 8; p += 8, n -= 8) {
         std::uint64_t word;
@@ -109,17 +112,24 @@ bool isAscii(const QByteArray& bytes)
 
 int compareIgnoringCase(const QByteArray& a, const QByteArray& b)
 {
-    if (isAscii(a) && isAscii(b)) {
-        const qsizetype n = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const int ca = asciiLower(static_cast<unsigned char>(a[i]));
-            const int cb = asciiLower(static_cast<unsigned char>(b[i]));
-            if (ca != cb)
-                return ca - cb;
+    // One pass over ASCII bytes; the first non-ASCII byte on either side decides the texts must
+    // be decoded, which agrees with the ASCII result wherever both are ASCII.
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80)
+            return decode(a).toLower().compare(decode(b).toLower());
+        if (ca != cb) {
+            const int la = asciiLower(ca);
+            const int lb = asciiLower(cb);
+            if (la != lb)
+                return la - lb;
         }
-        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     }
-    return decode(a).toLower().compare(decode(b).toLower());
+    if (!isAsciiRange(a.constData() + n, a.size() - n) || !isAsciiRange(b.constData() + n, b.size() - n))
+        return decode(a).toLower().compare(decode(b).toLower());
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 } // namespace Texts

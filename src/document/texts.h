@@ -12,6 +12,7 @@ QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
 
 bool isAscii(const QByteArray& bytes);
+bool isAsciiRange(const char* data, qsizetype size);
 
 // Orders labels without regard to case: <0, 0 or >0 like strcmp.
 int compareIgnoringCase(const QByteArray& a, const QByteArray& b);

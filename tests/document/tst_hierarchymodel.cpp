@@ -99,6 +99,8 @@ void TestHierarchyModel::siblingsSortedWithoutRegardToCase_data()
     // "Ä" in UTF-8 and "é" in Windows-1252 sort by their decoded letters.
     QTest::newRow("non-ASCII") << QList<QByteArray>{"\xC3\x84pfel", "zebra", "\xE9t\xE9", "Apfel"}
                                << QList<QByteArray>{"Apfel", "zebra", "\xC3\x84pfel", "\xE9t\xE9"};
+    QTest::newRow("non-ASCII tail") << QList<QByteArray>{"ab\xC3\xA9", "ABZ", "ab"}
+                                    << QList<QByteArray>{"ab", "ABZ", "ab\xC3\xA9"};
 }
 
 void TestHierarchyModel::siblingsSortedWithoutRegardToCase()
