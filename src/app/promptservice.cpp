@@ -1,0 +1,42 @@
+#include "app/promptservice.h"
+
+namespace {
+
+CPromptService::Handler* g_handler = nullptr;
+
+// What a dialog returns when it is closed with Cancel.
+constexpr int Rejected = 0;
+
+} // namespace
+
+std::optional<QByteArray> CPromptService::askPassword(const PasswordRequest& request)
+{
+    return g_handler ? g_handler->askPassword(request) : std::nullopt;
+}
+
+std::optional<QByteArray> CPromptService::askUnlockPassword(const UnlockPasswordRequest& request)
+{
+    return g_handler ? g_handler->askUnlockPassword(request) : std::nullopt;
+}
+
+int CPromptService::showRecommendation(const QString& text, QWidget* parent)
+{
+    return g_handler ? g_handler->showRecommendation(text, parent) : Rejected;
+}
+
+QString CPromptService::askFileName(const FileRequest& request)
+{
+    return g_handler ? g_handler->askFileName(request) : QString();
+}
+
+CPromptService::Handler* CPromptService::setHandler(Handler* handler)
+{
+    Handler* previous = g_handler;
+    g_handler = handler;
+    return previous;
+}
+
+CPromptService::Handler* CPromptService::handler()
+{
+    return g_handler;
+}

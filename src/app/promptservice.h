@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+struct CSettings;
+
+// The one way the program asks for a password or a file name, or shows a recommendation, from
+// inside a flow. The program installs a handler that shows the real dialogs; a test scripts the
+// answers, so no flow ever waits on a modal dialog it cannot see.
+class CPromptService
+{
+public:
+    // The file dialogs' filters and the suffix added to a name typed without one.
+    static constexpr const char* FileFilter = "Quillory Files (*.qly);;All Files (*.*)";
+    static constexpr const char* DefaultSuffix = "qly";
+
+    // The "Password Required" dialog.
+    struct PasswordRequest
+    {
+        // Read when the dialog opens: the unlock password a checked prompt compares with.
+        const CSettings* settings = nullptr;
+        // On: OK is accepted only with the unlock password. Off: any text is handed back.
+        bool check = true;
+        // Empty: the dialog's own "Please enter your password".
+        QString prompt;
+        QWidget* parent = nullptr;
+    };
+
+    // The "Unlock Password" dialog, where a new unlock password is typed twice.
+    struct UnlockPasswordRequest
+    {
+        const CSettings* settings = nullptr; // the "Security recommendations" option
+        // On for the first password (locking), off for Change Password.
+        bool warnOnCancel = true;
+        // The main window; without one no recommendation is shown.
+        QWidget* parent = nullptr;
+    };
+
+    enum class FileDialog { Open, SaveAs };
+
+    struct FileRequest
+    {
+        FileDialog dialog = FileDialog::Open;
+        // Save As: the name offered; Open: a file or folder to start in. May be empty.
+        QString path;
+        QWidget* parent = nullptr;
+    };
+
+    class Handler
+    {
+    public:
+        virtual ~Handler() = default;
+        // The typed bytes after OK; nothing after Cancel.
+        virtual std::optional<QByteArray> askPassword(const PasswordRequest& request) = 0;
+        // The new password (both boxes agreed) after OK; nothing after Cancel.
+        virtual std::optional<QByteArray> askUnlockPassword(const UnlockPasswordRequest& request) = 0;
+        // The "Recommendation" dialog's result.
+        virtual int showRecommendation(const QString& text, QWidget* parent) = 0;
+        // The chosen file's path; empty when the dialog was cancelled.
+        virtual QString askFileName(const FileRequest& request) = 0;
+    };
+
+    static std::optional<QByteArray> askPassword(const PasswordRequest& request);
+    static std::optional<QByteArray> askUnlockPassword(const UnlockPasswordRequest& request);
+    static int showRecommendation(const QString& text, QWidget* parent);
+    static QString askFileName(const FileRequest& request);
+
+    // Not owned; the handler stays installed until replaced. With none installed every prompt
+    // counts as cancelled, so nothing is ever done on an answer nobody gave.
+    static Handler* setHandler(Handler* handler);
+    static Handler* handler();
+};
+
+// Installs a handler for one scope and puts the previous one back after it.
+class CScopedPromptHandler
+{
+public:
+    explicit CScopedPromptHandler(CPromptService::Handler* handler)
+        : m_previous(CPromptService::setHandler(handler))
+    {}
+    ~CScopedPromptHandler() { CPromptService::setHandler(m_previous); }
+    CScopedPromptHandler(const CScopedPromptHandler&) = delete;
+    CScopedPromptHandler& operator=(const CScopedPromptHandler&) = delete;
+
+private:
+    CPromptService::Handler* m_previous;
+};

@@ -1,0 +1,344 @@
+#include "document/qlrydoc.h"
+
+#include "app/messageservice.h"
+#include "app/promptservice.h"
+#include "app/settings.h"
+#include "app/settingsstore.h"
+#include "document/documentfile.h"
+#include "document/recentfilelist.h"
+#include "document/texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString UnexpectedFormat = QStringLiteral("Unexpected file format.");
+const QString FailedToSave = QStringLiteral("Failed to save document.");
+
+// A new document file is for its owner's eyes only.
+constexpr QFileDevice::Permissions NewFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The owner, group and other bits of an existing file, without the "current user" view of them,
+// which would grant root whatever it can do rather than what the file allows.
+QFileDevice::Permissions storedPermissions(const QFileInfo& file)
+{
+    return file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// Writes on after a short write, so that a device that cannot take more says why.
+bool writeAll(QIODevice& device, const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 taken = device.write(bytes.constData() + written, bytes.size() - written);
+        if (taken <= 0)
+            return false;
+        written += taken;
+    }
+    return true;
+}
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+CQlryDoc::CQlryDoc(CSettings& settings, QObject* parent) : QObject(parent), m_settings(settings)
+{
+    resetToUntitled();
+}
+
+CQlryDoc::~CQlryDoc() = default;
+
+QString CQlryDoc::title() const
+{
+    return m_path.isEmpty() ? QString::fromLatin1(UntitledName) : QFileInfo(m_path).fileName();
+}
+
+void CQlryDoc::setMainWindow(QWidget* mainWindow)
+{
+    m_mainWindow = mainWindow;
+}
+
+void CQlryDoc::setRecentFileList(CRecentFileList* list)
+{
+    m_recentFiles = list;
+}
+
+void CQlryDoc::setPath(const QString& path)
+{
+    const bool changed = path != m_path;
+    m_path = path;
+    m_model.RenameItem(m_model.EnsureRoot(), Texts::encode(title()), true);
+    if (changed)
+        emit pathChanged(m_path);
+}
+
+void CQlryDoc::resetToUntitled()
+{
+    m_model.setImage(m_model.EnsureRoot(), CHierarchyModel::ImageRootClosed);
+    setPath(QString());
+    m_model.setModified(false);
+}
+
+void CQlryDoc::rememberFile(const QString& path)
+{
+    if (m_recentFiles)
+        m_recentFiles->add(path);
+}
+
+// ---- emptying and new ---------------------------------------------------------------------------
+
+bool CQlryDoc::DeleteContents()
+{
+    if (!m_model.RemoveAllFolders(false))
+        return false;
+    emit lockStateRequested(false);
+    m_settings.clearUnlockPassword();
+    m_header.clear();
+    return true;
+}
+
+bool CQlryDoc::OnNewDocument()
+{
+    DeleteContents();
+    resetToUntitled();
+    return true;
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+
+bool CQlryDoc::LoadDocument(const QByteArray& file, const QString& fileName)
+{
+    const auto askPassword = [this](const QString& prompt) {
+        return CPromptService::askPassword({&m_settings, false, prompt, m_mainWindow});
+    };
+    const CDocumentFile::LoadOutcome outcome =
+        CDocumentFile::load(file, fileName, m_model, m_header, m_settings.unlockPassword, askPassword);
+    // A file enciphered with the built-in pass phrase keeps being saved that way.
+    if (outcome.passPhraseSignature)
+        m_settings.encryptFileWithPassword = false;
+    return outcome.ok;
+}
+
+CQlryDoc::OpenResult CQlryDoc::openFile(const QString& path)
+{
+    // Read first: a file that cannot be read must not cost the document that is open.
+    QFile file(path);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        CMessageService::show(
+            QStringLiteral("Cannot open file \"%1\".\n%2").arg(shownPath(path), file.errorString()),
+            MessageIcon::Stop);
+        return OpenResult::Unreadable;
+    }
+    file.close();
+
+    DeleteContents();
+    // Modified while half loaded: whatever happens next, the old document is gone.
+    m_model.setModified(true);
+    if (!content.isEmpty() && !LoadDocument(content, QFileInfo(path).fileName())) {
+        DeleteContents();
+        CMessageService::show(UnexpectedFormat);
+        OnNewDocument();
+        return OpenResult::Refused;
+    }
+    m_model.setModified(false);
+    emit lockStateRequested(!m_settings.encryptFileWithPassword);
+    setPath(path);
+    rememberFile(path);
+    return OpenResult::Opened;
+}
+
+bool CQlryDoc::OnOpenDocument(const QString& path)
+{
+    return openFile(CRecentFileList::absolutePath(path)) == OpenResult::Opened;
+}
+
+// ---- saving -------------------------------------------------------------------------------------
+
+std::optional<QByteArray> CQlryDoc::buildImage()
+{
+    return CDocumentFile::save(m_model, m_header, m_settings.unlockPassword,
+                               m_settings.encryptFileWithPassword);
+}
+
+bool CQlryDoc::SaveDocument(QIODevice& file)
+{
+    const std::optional<QByteArray> image = buildImage();
+    return image && writeAll(file, *image);
+}
+
+bool CQlryDoc::saveFailed(const QString& path, const QString& reason)
+{
+    CMessageService::show(QStringLiteral("Cannot save file \"%1\".\n%2").arg(shownPath(path), reason),
+                          MessageIcon::Stop);
+    CMessageService::show(FailedToSave);
+    return false;
+}
+
+bool CQlryDoc::OnSaveDocument(const QString& path)
+{
+    const QString target = CRecentFileList::absolutePath(path);
+    // The whole image is built and enciphered before anything touches the disk.
+    const std::optional<QByteArray> image = buildImage();
+    if (!image) {
+        CMessageService::show(FailedToSave);
+        return false;
+    }
+
+    // The target is replaced only when the whole new image has reached the disk.
+    const QFileInfo existing(target);
+    const bool existed = existing.exists();
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return saveFailed(target, file.errorString());
+    if (!file.setPermissions(existed ? storedPermissions(existing) : NewFilePermissions) && !existed) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return saveFailed(target, reason);
+    }
+    if (!writeAll(file, *image)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return saveFailed(target, reason);
+    }
+    if (!file.commit())
+        return saveFailed(target, file.errorString());
+
+    m_model.setModified(false);
+    setPath(target);
+    rememberFile(target);
+    return true;
+}
+
+// ---- the single-document commands --------------------------------------------------------------
+
+bool CQlryDoc::doSave(const QString& path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        const QString offered =
+            m_path.isEmpty() ? title() + u'.' + QString::fromLatin1(CPromptService::DefaultSuffix) : m_path;
+        target = CPromptService::askFileName({CPromptService::FileDialog::SaveAs, offered, m_mainWindow});
+        if (target.isEmpty())
+            return false;
+    }
+    return OnSaveDocument(target);
+}
+
+bool CQlryDoc::SaveModified()
+{
+    if (!isModified())
+        return true;
+    const MessageAnswer answer = CMessageService::ask(QStringLiteral("Save changes to %1?").arg(title()),
+                                                      MessageButtons::YesNoCancel, MessageAnswer::Yes);
+    switch (answer) {
+    case MessageAnswer::Yes:
+        return fileSave();
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CQlryDoc::fileNew()
+{
+    if (!SaveModified())
+        return false;
+    return OnNewDocument();
+}
+
+bool CQlryDoc::fileOpen()
+{
+    const QString path =
+        CPromptService::askFileName({CPromptService::FileDialog::Open, m_path, m_mainWindow});
+    return !path.isEmpty() && openNamed(path, false);
+}
+
+bool CQlryDoc::fileSave()
+{
+    // A file that may not be written goes through Save As, as a new document does.
+    const QFileInfo file(m_path);
+    if (m_path.isEmpty() || (file.exists() && !file.isWritable()))
+        return doSave(QString());
+    return doSave(m_path);
+}
+
+bool CQlryDoc::fileSaveAs()
+{
+    return doSave(QString());
+}
+
+bool CQlryDoc::openDocument(const QString& path)
+{
+    return openNamed(path, false);
+}
+
+bool CQlryDoc::openRecentFile(const QString& path)
+{
+    return openNamed(path, true);
+}
+
+bool CQlryDoc::openNamed(const QString& path, bool recent)
+{
+    const QString absolute = CRecentFileList::absolutePath(path);
+    if (absolute.isEmpty())
+        return false;
+    // The file is the open document already: nothing to read and nothing to lose.
+    if (absolute == m_path)
+        return true;
+    if (!SaveModified())
+        return false;
+    const OpenResult result = openFile(absolute);
+    if (result == OpenResult::Unreadable && recent && m_recentFiles)
+        m_recentFiles->remove(absolute);
+    return result == OpenResult::Opened;
+}
+
+// ---- the first-run offer ------------------------------------------------------------------------
+
+void CQlryDoc::SetUpDefaultFolders()
+{
+    const QString section = QStringLiteral("Settings");
+    const QString value = QStringLiteral("FirstRun");
+    CSettingsStore store;
+    if (store.readInt(section, value, 1) == 0)
+        return;
+    if (!m_mainWindow)
+        return;
+    // Marked before asking, so the offer is made once whatever the answer.
+    store.writeInt(section, value, 0);
+    store.sync();
+    if (m_model.folderCount() > 0)
+        return;
+    const MessageAnswer answer =
+        CMessageService::ask(QStringLiteral("This is your first time running Quillory ...") +
+                             QStringLiteral("\r\nWould you like default folders set up for you?"));
+    if (answer != MessageAnswer::Yes)
+        return;
+
+    const QModelIndex password =
+        m_model.AddRecord(m_model.AddFolder("My Passwords", KindPassword), "Example Password");
+    if (password.isValid()) {
+        m_model.setRecordText(password, 1, "jsmith@example.com");
+        m_model.setRecordText(password, 2, "melon5678");
+        m_model.setRecordText(password, 3, "My web mail. \r\nURL: https://mail.example.com");
+    }
+    const QModelIndex registration =
+        m_model.AddRecord(m_model.AddFolder("My Registrations", KindRegistration), "Example Registration");
+    if (registration.isValid()) {
+        m_model.setRecordText(registration, 1, "Tobble Smith\r\n239 Apple way");
+        m_model.setRecordText(registration, 2, "QRT-640195-KD57");
+        m_model.setRecordText(registration, 3, "Contact: sales@example.org");
+    }
+    emit lockStateRequested(false);
+}

@@ -1,0 +1,74 @@
+#include "document/recentfilelist.h"
+
+#include "app/settingsstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString valueName(int number)
+{
+    return QStringLiteral("File%1").arg(number);
+}
+
+} // namespace
+
+CRecentFileList::CRecentFileList(QObject* parent) : QObject(parent) {}
+
+QString CRecentFileList::absolutePath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void CRecentFileList::add(const QString& path)
+{
+    const QString entry = absolutePath(path);
+    if (entry.isEmpty())
+        return;
+    QStringList entries = m_entries;
+    entries.removeAll(entry);
+    entries.prepend(entry);
+    setEntries(entries);
+}
+
+void CRecentFileList::remove(const QString& path)
+{
+    QStringList entries = m_entries;
+    entries.removeAll(absolutePath(path));
+    setEntries(entries);
+}
+
+void CRecentFileList::clear()
+{
+    setEntries({});
+}
+
+void CRecentFileList::load(const CSettingsStore& store)
+{
+    const QString section = QString::fromLatin1(Section);
+    QStringList entries;
+    for (int number = 1; number <= Size; ++number) {
+        const QString entry = store.readString(section, valueName(number));
+        if (!entry.isEmpty() && !entries.contains(entry))
+            entries << entry;
+    }
+    setEntries(entries);
+}
+
+void CRecentFileList::save(CSettingsStore& store) const
+{
+    const QString section = QString::fromLatin1(Section);
+    store.removeSection(section);
+    for (int i = 0; i < m_entries.size(); ++i)
+        store.writeString(section, valueName(i + 1), m_entries.at(i));
+}
+
+void CRecentFileList::setEntries(const QStringList& entries)
+{
+    const QStringList kept = entries.mid(0, Size);
+    if (kept == m_entries)
+        return;
+    m_entries = kept;
+    emit changed();
+}

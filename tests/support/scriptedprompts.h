@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/promptservice.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+// Stands in for the password dialogs, the recommendation and the file dialogs during a test:
+// answers each kind of prompt from its own queue, remembers every prompt in the order shown, and
+// fails the running test at once when a prompt comes with no answer queued.
+class ScriptedPrompts : public CPromptService::Handler
+{
+public:
+    enum class Kind { Password, UnlockPassword, Recommendation, FileName };
+
+    struct Asked
+    {
+        Kind kind;
+        QString text;    // the password prompt, the recommendation, or the path offered to a file dialog
+        bool flag;       // check (Password), warn on cancel (UnlockPassword), Save As (FileName)
+        QWidget* parent; // the dialog's parent
+    };
+
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+    // OK with this text typed; the "Password Required" dialog.
+    void typePassword(const QByteArray& typed);
+    void cancelPassword();
+    // OK with this password in both boxes; the "Unlock Password" dialog.
+    void typeUnlockPassword(const QByteArray& password);
+    void cancelUnlockPassword();
+    void answerRecommendation(int result);
+    // The file dialog returns this path; an empty one means Cancel.
+    void chooseFile(const QString& path);
+
+    int pendingAnswers() const;
+    const QList<Asked>& asked() const { return m_asked; }
+    QList<Asked> asked(Kind kind) const;
+    QStringList texts(Kind kind) const;
+    void clear();
+
+    std::optional<QByteArray> askPassword(const CPromptService::PasswordRequest& request) override;
+    std::optional<QByteArray>
+    askUnlockPassword(const CPromptService::UnlockPasswordRequest& request) override;
+    int showRecommendation(const QString& text, QWidget* parent) override;
+    QString askFileName(const CPromptService::FileRequest& request) override;
+
+private:
+    bool takeAnswer(Kind kind, const QString& what);
+
+    QQueue<std::optional<QByteArray>> m_passwords;
+    QQueue<std::optional<QByteArray>> m_unlockPasswords;
+    QQueue<int> m_recommendations;
+    QQueue<QString> m_fileNames;
+    QList<Asked> m_asked;
+    CPromptService::Handler* m_previous;
+};
