@@ -2,6 +2,7 @@
 
 #include "app/messageservice.h"
 #include "document/bodyformat.h"
+#include "document/texts.h"
 #include "security/filecipher.h"
 
 #include <QtEndian>
@@ -25,6 +26,16 @@ std::unique_ptr<CFileCipher> cipherFor(const std::optional<QByteArray>& keyText)
 {
     return keyText && !keyText->isEmpty() ? std::make_unique<CFileCipher>(*keyText)
                                           : std::make_unique<CFileCipher>();
+}
+
+// A password typed here is UTF-8; a file written on Windows was keyed with the same password in
+// Windows-1252. Tried only for a non-ASCII password that has such a form.
+bool decipherWithWindowsPassword(const std::optional<QByteArray>& keyText, QByteArray& body)
+{
+    if (!keyText || Texts::isAscii(*keyText))
+        return false;
+    const std::optional<QByteArray> windowsKey = Texts::encodeCp1252(Texts::decode(*keyText));
+    return windowsKey && *windowsKey != *keyText && CFileCipher(*windowsKey).Decipher(body);
 }
 
 } // namespace
@@ -70,9 +81,10 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
         return outcome;
 
     // Deciphering leaves the file's bytes alone and puts the body in a buffer of its own.
-    QByteArray body = QByteArray::fromRawData(file.constData() + 4, file.size() - 4);
+    const QByteArray cipherText = QByteArray::fromRawData(file.constData() + 4, file.size() - 4);
+    QByteArray body = cipherText;
     const BodyWiper wiper{body};
-    if (!cipherFor(keyText)->Decipher(body)) {
+    if (!cipherFor(keyText)->Decipher(body) && !decipherWithWindowsPassword(keyText, body)) {
         CMessageService::show(QStringLiteral("Unable to open file.\nFile decryption failed."),
                               MessageIcon::Stop);
         return outcome;

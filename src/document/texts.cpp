@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -89,6 +90,24 @@ QString decode(const QByteArray& bytes)
 QByteArray encode(const QString& text)
 {
     return text.toUtf8();
+}
+
+std::optional<QByteArray> encodeCp1252(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(char(u));
+            continue;
+        }
+        const auto* high = std::find(std::begin(Cp1252High), std::end(Cp1252High), u);
+        if (high == std::end(Cp1252High))
+            return std::nullopt;
+        bytes.append(char(0x80 + (high - std::begin(Cp1252High))));
+    }
+    return bytes;
 }
 
 bool isAscii(const QByteArray& bytes)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Document texts are bytes and go back to the file exactly as read. For display they are decoded
 // as UTF-8 when valid, otherwise as Windows-1252 (files written on Windows); edited text is
 // stored as UTF-8.
@@ -10,6 +12,8 @@ namespace Texts {
 
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
+// The text in Windows-1252, as Windows programs store it; none when a character has no code there.
+std::optional<QByteArray> encodeCp1252(const QString& text);
 
 bool isAscii(const QByteArray& bytes);
 bool isAsciiRange(const char* data, qsizetype size);

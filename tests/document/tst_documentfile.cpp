@@ -32,6 +32,8 @@ private slots:
     void knownAnswerOpensAndSavesIdentically();
     void keyChoice_data();
     void keyChoice();
+    void windowsPasswordOpens_data();
+    void windowsPasswordOpens();
     void loadFailures_data();
     void loadFailures();
 };
@@ -107,6 +109,44 @@ void TestDocumentFile::keyChoice()
     QCOMPARE(outcome.passPhraseSignature, signature == 0x02051988u);
     QCOMPARE(readPassword, password);
     QCOMPARE(reopened.recordData(reopened.FindRecord({}, "R", true, true, 0))->text2, QByteArray("key"));
+}
+
+void TestDocumentFile::windowsPasswordOpens_data()
+{
+    QTest::addColumn<QByteArray>("fileKey"); // as the file was keyed
+    QTest::addColumn<QByteArray>("typed");   // as typed here, UTF-8
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Windows-1252 umlaut")
+        << QByteArray("p\xE4ss\x80") << QByteArray("p\xC3\xA4ss\xE2\x82\xAC") << true;
+    QTest::newRow("UTF-8 key") << QByteArray("p\xC3\xA4ss") << QByteArray("p\xC3\xA4ss") << true;
+    QTest::newRow("no Windows form") << QByteArray("p\xE4ss") << QByteArray("\xE6\x97\xA5") << false;
+    QTest::newRow("case still matters") << QByteArray("P\xE4SS") << QByteArray("p\xC3\xA4ss") << false;
+}
+
+void TestDocumentFile::windowsPasswordOpens()
+{
+    QFETCH(QByteArray, fileKey);
+    QFETCH(QByteArray, typed);
+    QFETCH(bool, opens);
+
+    ScriptedMessages messages;
+    CHierarchyModel model;
+    model.AddFolder("Mail", KindPassword);
+    DocHeader header;
+    const auto file = CDocumentFile::save(model, header, fileKey, true);
+    QVERIFY(file);
+
+    if (!opens)
+        messages.answerNext(MessageAnswer::Ok);
+    CHierarchyModel reopened;
+    QByteArray password;
+    const auto outcome =
+        CDocumentFile::load(*file, QStringLiteral("w.qly"), reopened, header, password,
+                            [&](const QString&) { return std::optional<QByteArray>(typed); });
+    QCOMPARE(outcome.ok, opens);
+    QCOMPARE(reopened.folderCount(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(password, fileKey); // the stored password stays as the file has it
 }
 
 void TestDocumentFile::loadFailures_data()
