@@ -1,0 +1,92 @@
+#include "forms/formpass.h"
+
+#include "document/hierarchymodel.h"
+#include "forms/formpictures.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString PasswordPrompt = QStringLiteral("Password");
+
+} // namespace
+
+CFormPass::CFormPass(QWidget* parent) : CRecordForm(parent)
+{
+    setObjectName(QStringLiteral("formPass"));
+    addTitleLine({45, 4, 141, 12});
+    addGroupBox("Username / Login Name", {35, 24, 160, 31});
+    addField({"userName", false, {45, 34, 141, 12}, "Username", "Name", 1});
+    addGroupBox("Password", {35, 63, 160, 31});
+    addField({"password", false, {45, 74, 141, 12}, "Password", "Password", 2});
+    addGroupBox("Notes/URL/etc.", {35, 103, 160, 39});
+    addField({"notes", true, {45, 113, 141, 23}, "Notes", "Login notes, web address, etc", 3});
+
+    m_showHide = new QPushButton(this);
+    m_showHide->setObjectName(QStringLiteral("showHide"));
+    m_showHide->setAccessibleName(QStringLiteral("Show/Hide"));
+    place(m_showHide, {201, 72, 16, 16});
+    const int side = std::min(m_showHide->width(), m_showHide->height()) - 4;
+    m_showHide->setIconSize(QSize(side, side));
+    addToolTip(m_showHide, "Click here to show or hide your password");
+    connect(m_showHide, &QPushButton::clicked, this, &CFormPass::onShowHideClicked);
+    setButtonImage();
+}
+
+void CFormPass::LoadRecord(bool showPassword)
+{
+    m_showPassword = showPassword;
+    const QModelIndex record = selectedRecord();
+    if (!record.isValid()) {
+        setNoRecord();
+        showMembers();
+        return;
+    }
+    setTitleFrom(record);
+    setMember(UserName, recordText(record, UserName));
+    setMember(Notes, recordText(record, Notes));
+
+    const QByteArray password = model()->recordData(record)->text2;
+    if (password.isEmpty() || password == PasswordPrompt.toLatin1())
+        m_showPassword = true;
+    setMember(Password, m_showPassword ? recordText(record, Password) : QString());
+    setButtonImage();
+
+    showMembers();
+    passFocusOverFields();
+}
+
+void CFormPass::afterInitialUpdate()
+{
+    setButtonImage();
+}
+
+void CFormPass::fieldChanged(int index)
+{
+    if (index != Password || m_showPassword) {
+        CRecordForm::fieldChanged(index);
+        return;
+    }
+    // Hidden: the record is never written, and whatever arrives in the field goes again, but for
+    // the prompt itself.
+    readControls();
+    const QString typed = member(Password);
+    if (!typed.isEmpty() && typed != PasswordPrompt) {
+        setMember(Password, QString());
+        showMembers();
+    }
+}
+
+void CFormPass::onShowHideClicked()
+{
+    m_showPassword = !m_showPassword;
+    setButtonImage();
+    LoadRecord(m_showPassword);
+}
+
+void CFormPass::setButtonImage()
+{
+    m_showHide->setIcon(m_showPassword ? FormPictures::openEye() : FormPictures::closedEye());
+}

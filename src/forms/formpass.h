@@ -1,0 +1,36 @@
+#pragma once
+
+#include "forms/recordform.h"
+
+class QPushButton;
+
+// The form of a Password record: user name, password and notes, and a button that shows or hides
+// the password. A record with a password always opens hidden, and a hidden password field takes no
+// typing: each keystroke is removed at once.
+class CFormPass : public CRecordForm
+{
+    Q_OBJECT
+
+public:
+    enum FieldIndex { UserName, Password, Notes };
+
+    explicit CFormPass(QWidget* parent = nullptr);
+
+    // Fills the form from the selected record; the tree passes false. A record without a password
+    // (empty, or the prompt "Password") is always shown.
+    void LoadRecord(bool showPassword);
+
+    bool isPasswordShown() const { return m_showPassword; }
+    QPushButton* showHideButton() const { return m_showHide; }
+
+protected:
+    void afterInitialUpdate() override;
+    void fieldChanged(int index) override;
+
+private:
+    void onShowHideClicked();
+    void setButtonImage();
+
+    QPushButton* m_showHide = nullptr;
+    bool m_showPassword = false;
+};

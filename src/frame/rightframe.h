@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+class CFormMain;
+class CFormMisc;
+class CFormPass;
+class CFormReg;
+class CHierarchyModel;
+class QItemSelectionModel;
+class QStackedLayout;
+
+// The right pane: the four record forms, made once, one of them shown at a time.
+class CRightFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum FormNumber { FormMain = 1, FormPass = 2, FormReg = 3, FormMisc = 4 };
+
+    explicit CRightFrame(QWidget* parent = nullptr);
+    ~CRightFrame() override;
+
+    // Where the forms read the selected record from and write edits back to: the document's
+    // model and the tree's selection.
+    void setSelectionSource(CHierarchyModel* model, QItemSelectionModel* selection);
+
+    // Fills form n (2 to 4) from the record selected at this moment; the tree calls it before
+    // ShowForm. Form 1 has nothing to load.
+    void LoadRecord(int formNumber);
+    // Shows form n (1 to 4); anything else, or the form already shown, changes nothing.
+    void ShowForm(int formNumber);
+    int formNumber() const { return m_formNumber; }
+    QWidget* form(int formNumber) const;
+
+    CFormMain* formMain() const { return m_formMain; }
+    CFormPass* formPass() const { return m_formPass; }
+    CFormReg* formReg() const { return m_formReg; }
+    CFormMisc* formMisc() const { return m_formMisc; }
+
+    // Run when a document is created or opened; only the first run sets the forms up. Best run
+    // once the pane is on screen: the first run fixes the card to the pane's size then (a pane not
+    // shown yet gives the forms their design size). A load before any initial update runs it.
+    void OnInitialUpdate();
+    bool hasInitialUpdate() const { return m_initialUpdateDone; }
+
+signals:
+    // A form is done with the keyboard focus and hands it back to the tree.
+    void treeFocusRequested();
+
+private:
+    QStackedLayout* m_stack = nullptr;
+    CFormMain* m_formMain = nullptr; // the forms are owned as children
+    CFormPass* m_formPass = nullptr;
+    CFormReg* m_formReg = nullptr;
+    CFormMisc* m_formMisc = nullptr;
+    int m_formNumber = FormMain;
+    bool m_initialUpdateDone = false;
+};

@@ -1,0 +1,356 @@
+#include "forms/formcolours.h"
+#include "forms/greyedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+// A window with one edit of each kind and a button to take the focus elsewhere.
+class GreyEditHost : public QWidget
+{
+public:
+    GreyEditHost()
+    {
+        auto* layout = new QVBoxLayout(this);
+        other = new QPushButton(QStringLiteral("other"), this);
+        other->setObjectName(QStringLiteral("button"));
+        line = new QLineEdit(this);
+        line->setObjectName(QStringLiteral("line"));
+        text = new QPlainTextEdit(this);
+        text->setObjectName(QStringLiteral("text"));
+        text->setTabChangesFocus(true);
+        layout->addWidget(other);
+        layout->addWidget(line);
+        layout->addWidget(text);
+    }
+
+    QPushButton* other;
+    QLineEdit* line;
+    QPlainTextEdit* text;
+};
+
+class TestGreyEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void setUpNeedsAnEdit_data();
+    void setUpNeedsAnEdit();
+    void setUpShowsPromptInGreyItalics_data();
+    void setUpShowsPromptInGreyItalics();
+    void refreshPromptTreatsOnlyBlanksAsEmpty_data();
+    void refreshPromptTreatsOnlyBlanksAsEmpty();
+    void focusEmptiesPromptAndLeavingRestoresIt_data();
+    void focusEmptiesPromptAndLeavingRestoresIt();
+    void contextMenuFocusLeavesFieldAlone();
+    void programChangesReportedBySingleLineOnly_data();
+    void programChangesReportedBySingleLineOnly();
+    void userChangesReportedByBoth_data();
+    void userChangesReportedByBoth();
+    void multiLineTextUsesCrLf();
+    void entryColourReadableOnCard_data();
+    void entryColourReadableOnCard();
+    void destructionDetaches();
+
+private:
+    bool showHost();
+    CGreyEdit& edit(bool multiLine) { return multiLine ? *m_textPrompt : *m_linePrompt; }
+    QWidget* control(bool multiLine) const;
+    void addKindRows();
+
+    std::unique_ptr<GreyEditHost> m_host;
+    std::unique_ptr<CGreyEdit> m_linePrompt;
+    std::unique_ptr<CGreyEdit> m_textPrompt;
+};
+
+void TestGreyEdit::init()
+{
+    m_host = std::make_unique<GreyEditHost>();
+    m_linePrompt = std::make_unique<CGreyEdit>();
+    m_textPrompt = std::make_unique<CGreyEdit>();
+}
+
+void TestGreyEdit::cleanup()
+{
+    m_linePrompt.reset();
+    m_textPrompt.reset();
+    m_host.reset();
+    QApplication::setPalette(QPalette());
+}
+
+bool TestGreyEdit::showHost()
+{
+    m_host->show();
+    QApplication::setActiveWindow(m_host.get());
+    if (!QTest::qWaitForWindowActive(m_host.get()))
+        return false;
+    m_host->other->setFocus();
+    return m_host->other->hasFocus();
+}
+
+QWidget* TestGreyEdit::control(bool multiLine) const
+{
+    return multiLine ? static_cast<QWidget*>(m_host->text) : m_host->line;
+}
+
+void TestGreyEdit::addKindRows()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::newRow("single-line") << false;
+    QTest::newRow("multi-line") << true;
+}
+
+void TestGreyEdit::setUpNeedsAnEdit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("attached");
+    QTest::newRow("single-line edit") << "line" << true;
+    QTest::newRow("multi-line edit") << "text" << true;
+    QTest::newRow("no such control") << "missing" << false;
+    QTest::newRow("not an edit") << "button" << false;
+}
+
+void TestGreyEdit::setUpNeedsAnEdit()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, attached);
+    CGreyEdit prompt;
+    QCOMPARE(prompt.SetUpPrompt(name, m_host.get(), QStringLiteral("Notes"), FormColours::card()), attached);
+    QCOMPARE(prompt.isAttached(), attached);
+    if (!attached) {
+        QVERIFY(m_host->line->text().isEmpty());
+        QVERIFY(m_host->text->toPlainText().isEmpty());
+    }
+}
+
+void TestGreyEdit::setUpShowsPromptInGreyItalics_data()
+{
+    addKindRows();
+}
+
+void TestGreyEdit::setUpShowsPromptInGreyItalics()
+{
+    QFETCH(bool, multiLine);
+    const QColor background(200, 230, 255);
+    QVERIFY(edit(multiLine).SetUpPrompt(multiLine ? "text" : "line", m_host.get(), "Notes", background));
+    QWidget* field = control(multiLine);
+    QCOMPARE(edit(multiLine).text(), QStringLiteral("Notes"));
+    QVERIFY(edit(multiLine).isShowingPrompt());
+    QVERIFY(field->font().italic());
+    QCOMPARE(field->palette().color(QPalette::Text), FormColours::prompt());
+    QCOMPARE(field->palette().color(QPalette::Base), background);
+    QCOMPARE(edit(multiLine).isMultiLine(), multiLine);
+}
+
+void TestGreyEdit::refreshPromptTreatsOnlyBlanksAsEmpty_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("promptStyle");
+    for (const bool multiLine : {false, true}) {
+        const char* kind = multiLine ? "multi-line" : "single-line";
+        QTest::addRow("%s empty", kind) << multiLine << ""
+                                        << "Notes" << true;
+        QTest::addRow("%s spaces and tabs", kind) << multiLine << " \t  "
+                                                  << "Notes" << true;
+        QTest::addRow("%s entry kept with its blanks", kind) << multiLine << " x "
+                                                             << " x " << false;
+        QTest::addRow("%s the prompt itself", kind) << multiLine << "Notes"
+                                                    << "Notes" << true;
+        QTest::addRow("%s the prompt in other case", kind) << multiLine << "NOTES"
+                                                           << "NOTES" << false;
+        QTest::addRow("%s no-break space is an entry", kind)
+            << multiLine << QString(QChar(0x00A0)) << QString(QChar(0x00A0)) << false;
+    }
+    // Line breaks, vertical tabs and form feeds only fit in a multi-line field.
+    QTest::newRow("multi-line breaks, vertical tab, form feed") << true << "\r\n\v\f \r\n"
+                                                                << "Notes" << true;
+}
+
+void TestGreyEdit::refreshPromptTreatsOnlyBlanksAsEmpty()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(QString, content);
+    QFETCH(QString, shown);
+    QFETCH(bool, promptStyle);
+    CGreyEdit& prompt = edit(multiLine);
+    QVERIFY(prompt.SetUpPrompt(multiLine ? "text" : "line", m_host.get(), "Notes", FormColours::card()));
+    prompt.setText(content);
+    prompt.RefreshPrompt();
+    QCOMPARE(prompt.text(), shown);
+    QCOMPARE(prompt.showsPromptStyle(), promptStyle);
+    QCOMPARE(control(multiLine)->font().italic(), promptStyle);
+    QCOMPARE(prompt.textColour(), promptStyle ? FormColours::prompt() : FormColours::entryText());
+}
+
+void TestGreyEdit::focusEmptiesPromptAndLeavingRestoresIt_data()
+{
+    addKindRows();
+}
+
+void TestGreyEdit::focusEmptiesPromptAndLeavingRestoresIt()
+{
+    QFETCH(bool, multiLine);
+    QVERIFY(m_linePrompt->SetUpPrompt("line", m_host.get(), "Username", FormColours::card()));
+    QVERIFY(m_textPrompt->SetUpPrompt("text", m_host.get(), "Notes", FormColours::card()));
+    QVERIFY(showHost());
+    QWidget* field = control(multiLine);
+    CGreyEdit& prompt = edit(multiLine);
+
+    field->setFocus(Qt::TabFocusReason);
+    QVERIFY(field->hasFocus());
+    QVERIFY(prompt.text().isEmpty());
+    QVERIFY(!field->font().italic());
+    QCOMPARE(field->palette().color(QPalette::Text), FormColours::entryText());
+
+    m_host->other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(prompt.text(), prompt.prompt());
+    QVERIFY(field->font().italic());
+
+    // An entry survives the round trip untouched.
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    m_host->other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(prompt.text(), QStringLiteral("abc"));
+    QVERIFY(!field->font().italic());
+}
+
+void TestGreyEdit::contextMenuFocusLeavesFieldAlone()
+{
+    QVERIFY(m_linePrompt->SetUpPrompt("line", m_host.get(), "Username", FormColours::card()));
+    QVERIFY(showHost());
+    m_host->line->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_linePrompt->text().isEmpty());
+    QFocusEvent popupOut(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(m_host->line, &popupOut);
+    QVERIFY(m_linePrompt->text().isEmpty()); // still empty, ready for the menu's Paste
+    QFocusEvent realOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(m_host->line, &realOut);
+    QCOMPARE(m_linePrompt->text(), QStringLiteral("Username"));
+}
+
+void TestGreyEdit::programChangesReportedBySingleLineOnly_data()
+{
+    addKindRows();
+}
+
+void TestGreyEdit::programChangesReportedBySingleLineOnly()
+{
+    QFETCH(bool, multiLine);
+    CGreyEdit& prompt = edit(multiLine);
+    QSignalSpy changes(&prompt, &CGreyEdit::textChanged);
+    QVERIFY(prompt.SetUpPrompt(multiLine ? "text" : "line", m_host.get(), "Notes", FormColours::card()));
+    const int expected = multiLine ? 0 : 1;
+    QCOMPARE(changes.count(), expected); // the prompt put in by the set-up
+
+    changes.clear();
+    prompt.passFocus(); // the prompt taken out, then put back
+    QCOMPARE(changes.count(), multiLine ? 0 : 2);
+
+    changes.clear();
+    prompt.setText(QStringLiteral("   "));
+    prompt.RefreshPrompt();
+    QCOMPARE(changes.count(), multiLine ? 0 : 2);
+    QCOMPARE(prompt.text(), QStringLiteral("Notes"));
+}
+
+void TestGreyEdit::userChangesReportedByBoth_data()
+{
+    addKindRows();
+}
+
+void TestGreyEdit::userChangesReportedByBoth()
+{
+    QFETCH(bool, multiLine);
+    QVERIFY(m_linePrompt->SetUpPrompt("line", m_host.get(), "Username", FormColours::card()));
+    QVERIFY(m_textPrompt->SetUpPrompt("text", m_host.get(), "Notes", FormColours::card()));
+    QVERIFY(showHost());
+    QWidget* field = control(multiLine);
+    CGreyEdit& prompt = edit(multiLine);
+    field->setFocus(Qt::TabFocusReason);
+    QSignalSpy changes(&prompt, &CGreyEdit::textChanged);
+
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(prompt.text(), QStringLiteral("ab"));
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(changes.count(), 3);
+    QVERIFY(prompt.text().isEmpty());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(changes.count(), 4);
+    QCOMPARE(prompt.text(), QStringLiteral("pasted"));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(changes.count(), 5);
+    QVERIFY(prompt.text().isEmpty());
+}
+
+void TestGreyEdit::multiLineTextUsesCrLf()
+{
+    QVERIFY(m_textPrompt->SetUpPrompt("text", m_host.get(), "Notes", FormColours::card()));
+    m_textPrompt->setText(QStringLiteral("first\r\nsecond"));
+    QCOMPARE(m_host->text->document()->blockCount(), 2);
+    QCOMPARE(m_textPrompt->text(), QStringLiteral("first\r\nsecond"));
+
+    QVERIFY(showHost());
+    m_host->text->setFocus(Qt::TabFocusReason);
+    m_host->text->moveCursor(QTextCursor::End);
+    QTest::keyClick(m_host->text, Qt::Key_Return);
+    QTest::keyClicks(m_host->text, QStringLiteral("third"));
+    QCOMPARE(m_textPrompt->text(), QStringLiteral("first\r\nsecond\r\nthird"));
+}
+
+void TestGreyEdit::entryColourReadableOnCard_data()
+{
+    QTest::addColumn<QColor>("desktopText");
+    QTest::addColumn<QColor>("entry");
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::black);
+    QTest::newRow("dark blue") << QColor(0, 0, 128) << QColor(0, 0, 128);
+    QTest::newRow("dark theme white") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark theme light grey") << QColor(220, 220, 220) << QColor(Qt::black);
+}
+
+void TestGreyEdit::entryColourReadableOnCard()
+{
+    QFETCH(QColor, desktopText);
+    QFETCH(QColor, entry);
+    QPalette desktop = QApplication::palette();
+    desktop.setColor(QPalette::Text, desktopText);
+    QApplication::setPalette(desktop);
+
+    QVERIFY(m_linePrompt->SetUpPrompt("line", m_host.get(), "Username", FormColours::card()));
+    m_linePrompt->setText(QStringLiteral("alice"));
+    m_linePrompt->RefreshPrompt();
+    QCOMPARE(m_linePrompt->textColour(), entry);
+    QCOMPARE(m_host->line->palette().color(QPalette::Text), entry);
+}
+
+void TestGreyEdit::destructionDetaches()
+{
+    QVERIFY(m_textPrompt->SetUpPrompt("text", m_host.get(), "Notes", FormColours::card()));
+    QVERIFY(showHost());
+    m_textPrompt.reset();
+    m_host->text->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_host->text->toPlainText(), QStringLiteral("Notes")); // a plain edit keeps its text
+    m_host->text->clear();
+    m_host->other->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_host->text->toPlainText().isEmpty());
+}
+
+QTEST_MAIN(TestGreyEdit)
+#include "tst_greyedit.moc"

@@ -1,0 +1,498 @@
+#include "formbench.h"
+
+#include "forms/formcolours.h"
+#include "forms/formmisc.h"
+#include "forms/formpass.h"
+#include "forms/formpictures.h"
+#include "forms/formreg.h"
+#include "forms/greyedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+using Texts3 = QList<QByteArray>;
+
+class TestRecordForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadShowsRecord_data();
+    void loadShowsRecord();
+    void emptyAndBlankRecords_data();
+    void emptyAndBlankRecords();
+    void typingWritesOnlyOwnText_data();
+    void typingWritesOnlyOwnText();
+    void blankEntryOnLeaving_data();
+    void blankEntryOnLeaving();
+    void textEqualToPromptIsShownAsPrompt_data();
+    void textEqualToPromptIsShownAsPrompt();
+    void tabbingThroughPromptsLeavesRecordAlone();
+    void noRecordShowsInvalidEntry();
+    void showHideCycle();
+    void recordWithoutPasswordStaysShown();
+    void hiddenPasswordRefusesTypingAndPaste();
+    void tabOrder_data();
+    void tabOrder();
+    void toolTips_data();
+    void toolTips();
+
+private:
+    CRecordForm* form(int kind) const;
+    CGreyEdit* field(int kind, int index) const { return form(kind)->field(index); }
+    QWidget* control(int kind, int index) const { return field(kind, index)->control(); }
+    Texts3 textsOf(const QModelIndex& record);
+    static bool sameImage(const QIcon& a, const QIcon& b);
+    void typeInto(QWidget* control, const QString& text);
+
+    std::unique_ptr<FormBench> m_bench;
+};
+
+void TestRecordForms::init()
+{
+    m_bench = std::make_unique<FormBench>();
+    QVERIFY(m_bench->show());
+}
+
+void TestRecordForms::cleanup()
+{
+    m_bench.reset();
+}
+
+CRecordForm* TestRecordForms::form(int kind) const
+{
+    CRightFrame& frame = m_bench->frame();
+    switch (kind) {
+    case KindPassword:
+        return frame.formPass();
+    case KindRegistration:
+        return frame.formReg();
+    default:
+        return frame.formMisc();
+    }
+}
+
+Texts3 TestRecordForms::textsOf(const QModelIndex& record)
+{
+    const CRecordData& data = m_bench->data(record);
+    return {data.text1, data.text2, data.text3};
+}
+
+bool TestRecordForms::sameImage(const QIcon& a, const QIcon& b)
+{
+    return a.pixmap(32, 32).toImage() == b.pixmap(32, 32).toImage();
+}
+
+// Replaces whatever the field holds with the text, as the user would.
+void TestRecordForms::typeInto(QWidget* control, const QString& text)
+{
+    control->setFocus(Qt::MouseFocusReason);
+    QVERIFY(control->hasFocus());
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(control, Qt::Key_Delete);
+    else
+        QTest::keyClicks(control, text);
+}
+
+void TestRecordForms::loadShowsRecord_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Texts3>("texts");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<bool>>("promptStyle");
+
+    QTest::newRow("password, hidden")
+        << int(KindPassword) << Texts3{"alice", "s3cret", "https://example.org"}
+        << QStringList{"alice", "Password", "https://example.org"} << QList<bool>{false, true, false};
+    QTest::newRow("registration") << int(KindRegistration) << Texts3{"Alice Smith", "AB-12-CD", "bought 2004"}
+                                  << QStringList{"Alice Smith", "AB-12-CD", "bought 2004"}
+                                  << QList<bool>{false, false, false};
+    QTest::newRow("registration, Windows-1252 name")
+        << int(KindRegistration) << Texts3{"J\xfcrgen M\xfcller", "X", "Y"}
+        << QStringList{QStringLiteral("J\u00fcrgen M\u00fcller"), "X", "Y"}
+        << QList<bool>{false, false, false};
+    QTest::newRow("miscellaneous, several lines")
+        << int(KindMiscellaneous) << Texts3{"hidden one", "hidden two", "first\r\nsecond\r\nthird"}
+        << QStringList{"first\r\nsecond\r\nthird"} << QList<bool>{false};
+}
+
+void TestRecordForms::loadShowsRecord()
+{
+    QFETCH(int, kind);
+    QFETCH(Texts3, texts);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<bool>, promptStyle);
+    const QModelIndex record = m_bench->addRecord(kind, "Entry", texts[0], texts[1], texts[2]);
+
+    m_bench->select(record);
+    QCOMPARE(m_bench->frame().formNumber(), m_bench->formFor(record));
+    CRecordForm* shownForm = form(kind);
+    QVERIFY(shownForm->isVisible());
+    QCOMPARE(shownForm->titleLine()->text(), QStringLiteral("Entry"));
+    QCOMPARE(shownForm->fieldCount(), int(shown.size()));
+    for (int i = 0; i < shownForm->fieldCount(); ++i) {
+        QCOMPARE(shownForm->field(i)->text(), shown[i]);
+        QCOMPARE(shownForm->field(i)->showsPromptStyle(), promptStyle[i]);
+    }
+    QCOMPARE(textsOf(record), texts);
+    QVERIFY(!m_bench->model().isModified());
+    QVERIFY(m_bench->tree().hasFocus());
+}
+
+void TestRecordForms::emptyAndBlankRecords_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Texts3>("texts");
+    QTest::addColumn<Texts3>("stored");
+    QTest::addColumn<bool>("modified");
+
+    // Single-line fields store their prompts; multi-line fields only show them.
+    QTest::newRow("password, empty") << int(KindPassword) << Texts3{"", "", ""}
+                                     << Texts3{"Username", "Password", ""} << true;
+    QTest::newRow("password, blank user name and notes")
+        << int(KindPassword) << Texts3{"  ", "s3cret", " \r\n "} << Texts3{"Username", "s3cret", " \r\n "}
+        << true;
+    QTest::newRow("registration, empty")
+        << int(KindRegistration) << Texts3{"", "", ""} << Texts3{"", "", ""} << false;
+    QTest::newRow("registration, blank")
+        << int(KindRegistration) << Texts3{"  ", "\t", "\r\n"} << Texts3{"  ", "\t", "\r\n"} << false;
+    QTest::newRow("miscellaneous, empty")
+        << int(KindMiscellaneous) << Texts3{"", "", ""} << Texts3{"", "", ""} << false;
+}
+
+void TestRecordForms::emptyAndBlankRecords()
+{
+    QFETCH(int, kind);
+    QFETCH(Texts3, texts);
+    QFETCH(Texts3, stored);
+    QFETCH(bool, modified);
+    const QModelIndex record = m_bench->addRecord(kind, "Blank", texts[0], texts[1], texts[2]);
+
+    m_bench->select(record);
+    for (int i = 0; i < form(kind)->fieldCount(); ++i) {
+        CGreyEdit* edit = field(kind, i);
+        QCOMPARE(edit->text(), edit->prompt());
+        QVERIFY(edit->showsPromptStyle());
+        QVERIFY(edit->control()->font().italic());
+        QCOMPARE(edit->control()->palette().color(QPalette::Text), FormColours::prompt());
+    }
+    QCOMPARE(textsOf(record), stored);
+    QCOMPARE(m_bench->model().isModified(), modified);
+}
+
+void TestRecordForms::typingWritesOnlyOwnText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("recordText");
+    QTest::newRow("user name") << int(KindPassword) << int(CFormPass::UserName) << 1;
+    QTest::newRow("shown password") << int(KindPassword) << int(CFormPass::Password) << 2;
+    QTest::newRow("notes") << int(KindPassword) << int(CFormPass::Notes) << 3;
+    QTest::newRow("registration name") << int(KindRegistration) << int(CFormReg::Name) << 1;
+    QTest::newRow("registration code") << int(KindRegistration) << int(CFormReg::Code) << 2;
+    QTest::newRow("other information") << int(KindRegistration) << int(CFormReg::Other) << 3;
+    QTest::newRow("miscellaneous text") << int(KindMiscellaneous) << int(CFormMisc::Text) << 3;
+}
+
+void TestRecordForms::typingWritesOnlyOwnText()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(int, recordText);
+    // The first text is not valid UTF-8: untouched, it must keep its bytes.
+    const QModelIndex record = m_bench->addRecord(kind, "Typed", "one\xe9", "two", "three");
+    m_bench->select(record);
+    if (kind == KindPassword && index == CFormPass::Password) {
+        QTest::mouseClick(m_bench->frame().formPass()->showHideButton(), Qt::LeftButton);
+        QVERIFY(m_bench->frame().formPass()->isPasswordShown());
+    }
+    QVERIFY(!m_bench->model().isModified());
+    Texts3 expected = textsOf(record);
+
+    typeInto(control(kind, index), QStringLiteral("new "));
+    QTest::sendKeyEvent(QTest::Click, control(kind, index), Qt::Key_unknown, QStringLiteral("\u00e9"),
+                        Qt::NoModifier);
+    expected[recordText - 1] = "new \xc3\xa9";
+    QCOMPARE(textsOf(record), expected);
+    QVERIFY(m_bench->model().isModified());
+    QCOMPARE(m_bench->data(record).name, QByteArray("Typed"));
+}
+
+void TestRecordForms::blankEntryOnLeaving_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("user name stores its prompt")
+        << int(KindPassword) << int(CFormPass::UserName) << "   " << QByteArray("Username");
+    QTest::newRow("notes keep the blanks")
+        << int(KindPassword) << int(CFormPass::Notes) << "   " << QByteArray("   ");
+    QTest::newRow("registration code keeps the blanks")
+        << int(KindRegistration) << int(CFormReg::Code) << "   " << QByteArray("   ");
+    QTest::newRow("registration code emptied")
+        << int(KindRegistration) << int(CFormReg::Code) << "" << QByteArray();
+    QTest::newRow("miscellaneous text keeps the blanks")
+        << int(KindMiscellaneous) << int(CFormMisc::Text) << "   " << QByteArray("   ");
+}
+
+void TestRecordForms::blankEntryOnLeaving()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    const QModelIndex record = m_bench->addRecord(kind, "Blanked", "one", "two", "three");
+    m_bench->select(record);
+
+    typeInto(control(kind, index), typed);
+    QTest::keyClick(control(kind, index), Qt::Key_Tab);
+    QVERIFY(!control(kind, index)->hasFocus());
+
+    CGreyEdit* edit = field(kind, index);
+    QCOMPARE(edit->text(), edit->prompt());
+    QVERIFY(edit->showsPromptStyle());
+    const int recordText = kind == KindMiscellaneous ? 3 : index + 1;
+    QCOMPARE(textsOf(record)[recordText - 1], stored);
+    QVERIFY(m_bench->model().isModified());
+}
+
+void TestRecordForms::textEqualToPromptIsShownAsPrompt_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("promptStyle");
+    QTest::newRow("registration code, exact")
+        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("Registration Code") << true;
+    QTest::newRow("registration code, other case")
+        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("registration code") << false;
+    QTest::newRow("miscellaneous, exact")
+        << int(KindMiscellaneous) << int(CFormMisc::Text) << QByteArray("Misc. Information") << true;
+    QTest::newRow("user name, exact")
+        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("Username") << true;
+    QTest::newRow("user name, other case")
+        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("USERNAME") << false;
+}
+
+void TestRecordForms::textEqualToPromptIsShownAsPrompt()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, promptStyle);
+    Texts3 texts{"a", "b", "c"};
+    texts[kind == KindMiscellaneous ? 2 : index] = text;
+    const QModelIndex record = m_bench->addRecord(kind, "Prompted", texts[0], texts[1], texts[2]);
+    m_bench->select(record);
+
+    CGreyEdit* edit = field(kind, index);
+    QCOMPARE(edit->text(), QString::fromLatin1(text));
+    QCOMPARE(edit->showsPromptStyle(), promptStyle);
+    QCOMPARE(edit->control()->font().italic(), promptStyle);
+    QCOMPARE(textsOf(record), texts);
+
+    // Entering the field takes a prompt away, never an entry.
+    edit->control()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->text().isEmpty(), promptStyle);
+}
+
+void TestRecordForms::tabbingThroughPromptsLeavesRecordAlone()
+{
+    const QModelIndex record = m_bench->addRecord(KindRegistration, "Empty");
+    m_bench->select(record);
+    control(KindRegistration, CFormReg::Name)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control(KindRegistration, CFormReg::Name), Qt::Key_Tab);
+
+    CGreyEdit* code = field(KindRegistration, CFormReg::Code);
+    QVERIFY(code->control()->hasFocus());
+    QVERIFY(code->text().isEmpty());
+    QVERIFY(!code->control()->font().italic());
+
+    QTest::keyClick(code->control(), Qt::Key_Tab);
+    QVERIFY(control(KindRegistration, CFormReg::Other)->hasFocus());
+    QCOMPARE(code->text(), QStringLiteral("Registration Code"));
+    QVERIFY(code->control()->font().italic());
+    QCOMPARE(textsOf(record), (Texts3{"", "", ""}));
+    QVERIFY(!m_bench->model().isModified());
+}
+
+void TestRecordForms::noRecordShowsInvalidEntry()
+{
+    const QModelIndex record = m_bench->addRecord(KindRegistration, "Kept", "one", "two", "three");
+    m_bench->select(record);
+    m_bench->select(m_bench->folder(KindRegistration));
+    QCOMPARE(m_bench->frame().formNumber(), int(CRightFrame::FormMain));
+
+    const std::pair<int, int> forms[] = {{KindPassword, CRightFrame::FormPass},
+                                         {KindRegistration, CRightFrame::FormReg},
+                                         {KindMiscellaneous, CRightFrame::FormMisc}};
+    for (const auto& [kind, number] : forms) {
+        m_bench->frame().LoadRecord(number);
+        QCOMPARE(form(kind)->titleLine()->text(), QStringLiteral("Invalid Entry"));
+        for (int i = 0; i < form(kind)->fieldCount(); ++i)
+            QVERIFY(field(kind, i)->text().isEmpty());
+    }
+
+    // With no record selected an edit goes nowhere.
+    m_bench->frame().ShowForm(CRightFrame::FormReg);
+    typeInto(control(KindRegistration, CFormReg::Code), QStringLiteral("lost"));
+    QCOMPARE(textsOf(record), (Texts3{"one", "two", "three"}));
+    QVERIFY(!m_bench->model().isModified());
+}
+
+void TestRecordForms::showHideCycle()
+{
+    const QModelIndex record = m_bench->addRecord(KindPassword, "Mail", "alice", "s3cret", "");
+    CFormPass* pass = m_bench->frame().formPass();
+    CGreyEdit* password = pass->field(CFormPass::Password);
+    m_bench->select(record);
+
+    QVERIFY(!pass->isPasswordShown());
+    QCOMPARE(password->text(), QStringLiteral("Password"));
+    QVERIFY(password->showsPromptStyle());
+    QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::closedEye()));
+
+    QTest::mouseClick(pass->showHideButton(), Qt::LeftButton);
+    QVERIFY(pass->isPasswordShown());
+    QCOMPARE(password->text(), QStringLiteral("s3cret"));
+    QVERIFY(!password->showsPromptStyle());
+    QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::openEye()));
+    QVERIFY(m_bench->tree().hasFocus());
+
+    QTest::mouseClick(pass->showHideButton(), Qt::LeftButton);
+    QVERIFY(!pass->isPasswordShown());
+    QCOMPARE(password->text(), QStringLiteral("Password"));
+    QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::closedEye()));
+    QVERIFY(m_bench->tree().hasFocus());
+
+    // Selecting the record again always hides it.
+    QTest::mouseClick(pass->showHideButton(), Qt::LeftButton);
+    m_bench->select(m_bench->model().root());
+    m_bench->select(record);
+    QVERIFY(!pass->isPasswordShown());
+    QCOMPARE(m_bench->data(record).text2, QByteArray("s3cret"));
+    QVERIFY(!m_bench->model().isModified());
+}
+
+void TestRecordForms::recordWithoutPasswordStaysShown()
+{
+    const QModelIndex record = m_bench->addRecord(KindPassword, "Open", "bob", "", "");
+    CFormPass* pass = m_bench->frame().formPass();
+    m_bench->select(record);
+    QVERIFY(pass->isPasswordShown());
+    QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::openEye()));
+    QCOMPARE(m_bench->data(record).text2, QByteArray("Password"));
+    QVERIFY(m_bench->model().isModified());
+
+    QTest::mouseClick(pass->showHideButton(), Qt::LeftButton);
+    QVERIFY(pass->isPasswordShown());
+    QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::openEye()));
+    QVERIFY(m_bench->tree().hasFocus());
+}
+
+void TestRecordForms::hiddenPasswordRefusesTypingAndPaste()
+{
+    const QModelIndex record = m_bench->addRecord(KindPassword, "Bank", "carol", "s3cret", "pin");
+    m_bench->select(record);
+    QWidget* password = control(KindPassword, CFormPass::Password);
+    CGreyEdit* edit = field(KindPassword, CFormPass::Password);
+    password->setFocus(Qt::TabFocusReason);
+    QVERIFY(edit->text().isEmpty());
+
+    QTest::keyClicks(password, QStringLiteral("abc"));
+    QVERIFY(edit->text().isEmpty());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(edit->text().isEmpty());
+
+    // The prompt's own text may stand, but is not stored either.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Password"));
+    QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("Password"));
+
+    QCOMPARE(textsOf(record), (Texts3{"carol", "s3cret", "pin"}));
+    QVERIFY(!m_bench->model().isModified());
+}
+
+void TestRecordForms::tabOrder_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("password") << int(KindPassword)
+                              << QStringList{"userName", "password", "notes", "showHide"};
+    QTest::newRow("registration") << int(KindRegistration) << QStringList{"name", "code", "other"};
+}
+
+void TestRecordForms::tabOrder()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, order);
+    m_bench->select(m_bench->addRecord(kind, "Order", "a", "b", "c"));
+    QWidget* current = form(kind)->findChild<QWidget*>(order.first());
+    current->setFocus(Qt::TabFocusReason);
+    for (const QString& name : order) {
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(form(kind)->findChildren<QWidget*>(QStringLiteral("title")).first()->focusPolicy(), Qt::NoFocus);
+}
+
+void TestRecordForms::toolTips_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("user name") << int(KindPassword) << "userName"
+                               << "Name";
+    QTest::newRow("password") << int(KindPassword) << "password"
+                              << "Password";
+    QTest::newRow("notes") << int(KindPassword) << "notes"
+                           << "Login notes, web address, etc";
+    QTest::newRow("show/hide") << int(KindPassword) << "showHide"
+                               << "Click here to show or hide your password";
+    QTest::newRow("registration name") << int(KindRegistration) << "name"
+                                       << "Full name program is registered to";
+    QTest::newRow("registration code") << int(KindRegistration) << "code"
+                                       << "Code supplied by software vendor";
+    QTest::newRow("other information") << int(KindRegistration) << "other"
+                                       << "Information to remember later";
+    QTest::newRow("miscellaneous text has none") << int(KindMiscellaneous) << "text"
+                                                 << "";
+}
+
+void TestRecordForms::toolTips()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, control);
+    QFETCH(QString, tip);
+    m_bench->select(m_bench->addRecord(kind, "Tipped"));
+    QWidget* target = form(kind)->findChild<QWidget*>(control);
+    QVERIFY(target);
+    // The tip event goes where the mouse rests, which for a multi-line field is its viewport.
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QWidget* under = target->childAt(at) ? target->childAt(at) : target;
+    QToolTip::hideText();
+    QHelpEvent event(QEvent::ToolTip, under->mapFrom(target, at), target->mapToGlobal(at));
+    QApplication::sendEvent(under, &event);
+    if (tip.isEmpty())
+        QVERIFY(!QToolTip::isVisible());
+    else
+        QTRY_COMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
+}
+
+QTEST_MAIN(TestRecordForms)
+#include "tst_recordforms.moc"
