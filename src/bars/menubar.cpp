@@ -1,0 +1,471 @@
+#include "bars/menubar.h"
+
+#include "app/activity.h"
+#include "bars/menubarbutton.h"
+#include "bars/subclasswnd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusTipEvent>
+
+namespace {
+
+// The character after the first single "&", upper-cased; null when there is none.
+QChar mnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+CMenuTracker::Key keyOf(const QKeyEvent* event)
+{
+    CMenuTracker::Key key{event->key(), event->modifiers(), {}};
+    const int code = event->key();
+    if ((code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9))
+        key.character = QChar(code);
+    else if (event->text().size() == 1 && event->text()[0].isLetterOrNumber())
+        key.character = event->text()[0].toUpper();
+    return key;
+}
+
+bool containsMenu(const QMenu* root, const QMenu* menu, int depth = 0)
+{
+    if (root == menu)
+        return true;
+    if (depth > 16)
+        return false;
+    for (QAction* action : root->actions()) {
+        if (const QMenu* sub = action->menu(); sub && containsMenu(sub, menu, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+QList<QMenu*> menuTree(QMenu* root, int depth = 0)
+{
+    QList<QMenu*> all{root};
+    if (depth > 16)
+        return all;
+    for (QAction* action : root->actions()) {
+        if (QMenu* sub = action->menu())
+            all += menuTree(sub, depth + 1);
+    }
+    return all;
+}
+
+bool isMouseButtonEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
+} // namespace
+
+CMenuBar::CMenuBar(QWidget* parent)
+    : CFlatToolBar(parent), m_popupHook(std::make_unique<CSubclassWnd>(
+                                [this](QObject* target, QEvent* event) { return popupEvent(target, event); }))
+{
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+CMenuBar::~CMenuBar()
+{
+    // Unhook first, so closing a menu that is still open reaches nothing half destroyed.
+    m_frameHook.reset();
+    m_popupHook.reset();
+    if (m_openMenu)
+        m_openMenu->hide();
+}
+
+void CMenuBar::setMenus(const QList<QMenu*>& menus)
+{
+    if (m_openMenu) {
+        m_tracker.switchTo(m_tracker.index());
+        cancelOpenMenu();
+    }
+    // Deleting a widget action deletes its button.
+    qDeleteAll(m_buttonActions);
+    m_buttonActions.clear();
+    m_buttons.clear();
+    m_menus.clear();
+
+    QList<QChar> mnemonics;
+    const QFont font = QApplication::font("QMenu");
+    for (QMenu* menu : menus) {
+        const QString text = menu ? menu->title().left(MaxTextLength) : QString();
+        auto* button = new CMenuBarButton(text, this);
+        button->setFont(font);
+        button->setAttribute(Qt::WA_Hover);
+        button->installEventFilter(this);
+        m_buttonActions.append(addWidget(button));
+        m_buttons.append(button);
+        m_menus.append(menu);
+        mnemonics.append(mnemonicOf(text));
+    }
+    m_tracker.setMnemonics(mnemonics);
+    syncButtons();
+}
+
+QList<QMenu*> CMenuBar::menus() const
+{
+    QList<QMenu*> result;
+    for (const QPointer<QMenu>& menu : m_menus)
+        result.append(menu.data());
+    return result;
+}
+
+CMenuBarButton* CMenuBar::button(int i) const
+{
+    return i >= 0 && i < buttonCount() ? m_buttons[i] : nullptr;
+}
+
+int CMenuBar::openIndex() const
+{
+    return m_openMenu ? m_tracker.index() : -1;
+}
+
+QMenu* CMenuBar::openMenu() const
+{
+    return m_openMenu;
+}
+
+void CMenuBar::hookFrame(QWidget* frame)
+{
+    m_frame = frame;
+    m_frameHook = std::make_unique<CSubclassWnd>(
+        [this](QObject* target, QEvent* event) { return translateFrameEvent(target, event); });
+    m_frameHook->watch(QCoreApplication::instance());
+}
+
+QWidget* CMenuBar::frame() const
+{
+    return m_frame ? m_frame.data() : window();
+}
+
+bool CMenuBar::isOnBar(const QWidget* widget) const
+{
+    return widget == this || isAncestorOf(widget);
+}
+
+int CMenuBar::buttonAt(const QPoint& globalPos) const
+{
+    for (int i = 0; i < buttonCount(); ++i) {
+        const CMenuBarButton* b = m_buttons[i];
+        if (b->isVisible() && QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).contains(globalPos))
+            return i;
+    }
+    return -1;
+}
+
+bool CMenuBar::isInOpenChain(const QMenu* menu) const
+{
+    return menu && m_openMenu && containsMenu(m_openMenu, menu);
+}
+
+bool CMenuBar::translateFrameEvent(QObject* target, QEvent* event)
+{
+    if (!target || !event || !target->isWidgetType() || buttonCount() == 0)
+        return false;
+    // Only the frame's own widgets: popups and dialogs are windows of their own.
+    auto* widget = static_cast<QWidget*>(target);
+    if (widget->window() != frame())
+        return false;
+
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A key the bar takes must not fire one of the window's shortcuts first.
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const CMenuTracker::Key key = keyOf(keyEvent);
+        if (m_tracker.peekKeyPress(key).consumed) {
+            keyEvent->accept();
+            return true;
+        }
+        // A shortcut may take the key press itself, so leave button mode now.
+        m_tracker.keyPress(key);
+        syncButtons();
+        return false;
+    }
+    case QEvent::KeyPress:
+        return frameKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: {
+        const CMenuTracker::Outcome outcome = m_tracker.keyRelease(keyOf(static_cast<QKeyEvent*>(event)));
+        syncButtons();
+        return outcome.consumed;
+    }
+    case QEvent::WindowDeactivate:
+        // Another window took the keyboard: button mode ends, and an Alt released over there
+        // toggles nothing here.
+        if (widget == frame() && m_tracker.state() != CMenuTracker::Popup) {
+            m_tracker.leave();
+            syncButtons();
+        }
+        return false;
+    default:
+        break;
+    }
+
+    if (isMouseButtonEvent(event->type()) && !isOnBar(widget)) {
+        if (m_openMenu) {
+            m_tracker.switchTo(m_tracker.index());
+            cancelOpenMenu();
+        }
+        m_tracker.mousePressElsewhere();
+        syncButtons();
+    }
+    return false;
+}
+
+bool CMenuBar::frameKey(QKeyEvent* event)
+{
+    const CMenuTracker::Outcome outcome = m_tracker.keyPress(keyOf(event));
+    carryOut(outcome);
+    return outcome.consumed;
+}
+
+void CMenuBar::carryOut(const CMenuTracker::Outcome& outcome)
+{
+    switch (outcome.action) {
+    case CMenuTracker::Action::Open:
+        trackPopup(outcome.index);
+        break;
+    case CMenuTracker::Action::Beep:
+        beep();
+        break;
+    case CMenuTracker::Action::Cancel:
+        cancelOpenMenu();
+        break;
+    case CMenuTracker::Action::Nothing:
+        break;
+    }
+    syncButtons();
+}
+
+void CMenuBar::beep()
+{
+    QApplication::beep();
+    emit beeped();
+}
+
+bool CMenuBar::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ApplicationFontChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ThemeChange:
+        // The desktop's settings changed: take its menu font again.
+        applyMenuFont();
+        break;
+    default:
+        break;
+    }
+    return CFlatToolBar::event(event);
+}
+
+void CMenuBar::applyMenuFont()
+{
+    const QFont font = QApplication::font("QMenu");
+    for (CMenuBarButton* button : std::as_const(m_buttons))
+        button->setFont(font);
+}
+
+bool CMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto i = static_cast<int>(m_buttons.indexOf(watched));
+    if (i < 0)
+        return CFlatToolBar::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        trackPopup(i);
+        return true;
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        // Only a move away from here switches menus once one is open, not the mouse resting here.
+        m_lastMouse = m_buttons[i]->mapToGlobal(static_cast<QHoverEvent*>(event)->position().toPoint());
+        m_tracker.mouseOverButton(i);
+        syncButtons();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CMenuBar::syncButtons()
+{
+    const CMenuTracker::State state = m_tracker.state();
+    for (int i = 0; i < buttonCount(); ++i) {
+        const bool current = i == m_tracker.index();
+        m_buttons[i]->setHot(current && state == CMenuTracker::ButtonMode);
+        m_buttons[i]->setDown(current && state == CMenuTracker::Popup);
+    }
+    if (state != m_lastState) {
+        m_lastState = state;
+        emit stateChanged(state);
+    }
+}
+
+void CMenuBar::trackPopup(int index)
+{
+    if (index < 0 || index >= buttonCount())
+        return;
+    if (m_openMenu) {
+        // Another menu is open: it closes first and this one follows.
+        carryOut(m_tracker.switchTo(index));
+        return;
+    }
+    QMenu* menu = m_menus[index];
+    if (!menu) {
+        m_tracker.leave();
+        syncButtons();
+        return;
+    }
+
+    m_tracker.beginPopup(index);
+    m_openMenu = menu;
+    m_popupHook->watch(QCoreApplication::instance());
+    for (QMenu* m : menuTree(menu)) {
+        m_popupConnections.append(connect(m, &QMenu::hovered, this, [this](QAction* action) {
+            showPrompt(action->statusTip());
+            CActivity::instance().RestartIdleTimer();
+        }));
+    }
+    syncButtons();
+
+    // Below the button; above it when there is no room below.
+    const CMenuBarButton* b = m_buttons[index];
+    const QSize size = menu->sizeHint();
+    QPoint pos = b->mapToGlobal(QPoint(0, b->height()));
+    if (const QScreen* screen = b->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QPoint top = b->mapToGlobal(QPoint(0, 0));
+        if (pos.y() + size.height() > area.bottom() + 1 && top.y() - size.height() >= area.top())
+            pos.setY(top.y() - size.height());
+        pos.setX(qMax(area.left(), qMin(pos.x(), area.right() + 1 - size.width())));
+    }
+    menu->setAttribute(Qt::WA_NoMouseReplay, false);
+    menu->popup(pos);
+    if (m_openMenu != menu)
+        return; // closed again at once
+    if (!menu->isVisible()) {
+        popupClosed();
+        return;
+    }
+    // A Down arrow selects the first item as the keyboard would, without opening its submenu.
+    if (menu->activeAction())
+        menu->setActiveAction(nullptr);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &down);
+    if (m_openMenu != menu)
+        return;
+    emit menuOpened(index);
+    CActivity::instance().RestartIdleTimer();
+}
+
+bool CMenuBar::popupEvent(QObject* target, QEvent* event)
+{
+    if (!m_openMenu || !target->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(target);
+    auto* menu = qobject_cast<QMenu*>(widget);
+    const bool inChain = isInOpenChain(menu);
+
+    switch (event->type()) {
+    case QEvent::Hide:
+        if (widget == m_openMenu)
+            popupClosed();
+        return false;
+    case QEvent::KeyPress: {
+        if (!inChain)
+            return false;
+        const QAction* active = menu->activeAction();
+        const bool hasSubmenu = active && active->isEnabled() && active->menu();
+        const CMenuTracker::Outcome outcome =
+            m_tracker.popupKeyPress(static_cast<QKeyEvent*>(event)->key(), menu == m_openMenu, hasSubmenu);
+        carryOut(outcome);
+        return outcome.consumed;
+    }
+    case QEvent::MouseMove:
+        if (inChain || isOnBar(widget))
+            popupMouseMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!inChain && !isOnBar(widget))
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton ||
+            buttonAt(mouse->globalPosition().toPoint()) != m_tracker.index())
+            return false;
+        // A click on the open button closes its menu, and the press must not open it again.
+        m_tracker.switchTo(m_tracker.index());
+        m_openMenu->setAttribute(Qt::WA_NoMouseReplay);
+        cancelOpenMenu();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CMenuBar::popupMouseMove(const QPoint& globalPos)
+{
+    if (globalPos == m_lastMouse)
+        return;
+    m_lastMouse = globalPos;
+    const int i = buttonAt(globalPos);
+    if (i >= 0 && i != m_tracker.index())
+        carryOut(m_tracker.switchTo(i));
+}
+
+void CMenuBar::cancelOpenMenu()
+{
+    // Hiding the menu closes its submenus too; the hook then sees it go.
+    if (m_openMenu)
+        m_openMenu->hide();
+}
+
+void CMenuBar::popupClosed()
+{
+    m_popupHook->watch(nullptr);
+    for (const QMetaObject::Connection& connection : std::as_const(m_popupConnections))
+        disconnect(connection);
+    m_popupConnections.clear();
+    m_openMenu = nullptr;
+
+    const int next = m_tracker.endPopup();
+    showPrompt(QString());
+    syncButtons();
+    emit menuClosed();
+    if (next < 0)
+        return;
+    // The next menu opens once the closing one has finished closing.
+    QMetaObject::invokeMethod(
+        this,
+        [this, next] {
+            if (!m_openMenu && m_tracker.state() == CMenuTracker::Popup && m_tracker.index() == next)
+                trackPopup(next);
+        },
+        Qt::QueuedConnection);
+}
+
+void CMenuBar::showPrompt(const QString& text)
+{
+    if (QWidget* f = frame()) {
+        QStatusTipEvent tip(text);
+        QCoreApplication::sendEvent(f, &tip);
+    }
+}
