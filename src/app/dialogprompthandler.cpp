@@ -44,8 +44,10 @@ int CDialogPromptHandler::showRecommendation(const QString& text, QWidget* paren
 QString CDialogPromptHandler::askFileName(const CPromptService::FileRequest& request)
 {
     const bool open = request.dialog == CPromptService::FileDialog::Open;
+    const QString filter =
+        request.filter.isEmpty() ? QString::fromLatin1(CPromptService::FileFilter) : request.filter;
     QFileDialog dialog(request.parent, open ? QStringLiteral("Open") : QStringLiteral("Save As"),
-                       request.path, QString::fromLatin1(CPromptService::FileFilter));
+                       request.path, filter);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(CPromptService::DefaultSuffix));

@@ -48,6 +48,8 @@ public:
         // Save As: the name offered; Open: a file or folder to start in. May be empty.
         QString path;
         QWidget* parent = nullptr;
+        // The file types offered, in QFileDialog's form; empty for FileFilter.
+        QString filter = {};
     };
 
     class Handler

@@ -1,0 +1,159 @@
+#include "app/help/helpwindow.h"
+
+#include "app/help/webpage.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace {
+
+QPointer<CHelpWindow>& theWindow()
+{
+    static QPointer<CHelpWindow> window;
+    return window;
+}
+
+const QString ContentsTab = QStringLiteral("Contents");
+const QString IndexTab = QStringLiteral("Index");
+
+} // namespace
+
+CHelpWindow* CHelpWindow::forHelpFile(const QString& path)
+{
+    QPointer<CHelpWindow>& window = theWindow();
+    if (window && window->helpFile() == path)
+        return window;
+    // Another file: its window goes, like a viewer that is handed a different file.
+    delete window.data();
+    auto made = std::unique_ptr<CHelpWindow>(new CHelpWindow(path));
+    if (!made->setUp())
+        return nullptr;
+    window = made.release(); // from now on it deletes itself when closed
+    return window;
+}
+
+CHelpWindow* CHelpWindow::current()
+{
+    return theWindow();
+}
+
+CHelpWindow::CHelpWindow(const QString& path)
+    : QWidget(nullptr), m_helpFile(path), m_splitter(new QSplitter(Qt::Horizontal, this)),
+      m_navigation(new QTabWidget(m_splitter)), m_engine(new QHelpEngine(path, this)),
+      m_browser(new CHelpBrowser(m_engine, m_splitter))
+{
+    setObjectName(QStringLiteral("helpWindow"));
+    setWindowTitle(QStringLiteral("Quillory Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The help window does not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QWidget::close);
+
+    m_navigation->setObjectName(QStringLiteral("navigation"));
+    m_browser->setObjectName(QStringLiteral("page"));
+    m_splitter->setStretchFactor(1, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+    resize(800, 560);
+}
+
+CHelpWindow::~CHelpWindow() = default;
+
+bool CHelpWindow::setUp()
+{
+    m_engine->setReadOnly(true);
+    if (!m_engine->setupData())
+        return false;
+    const QStringList namespaces = m_engine->registeredDocumentations();
+    if (namespaces.isEmpty())
+        return false;
+    m_namespace = namespaces.constFirst();
+
+    QHelpContentWidget* contents = m_engine->contentWidget();
+    QHelpIndexWidget* index = m_engine->indexWidget();
+    contents->setObjectName(QStringLiteral("contents"));
+    index->setObjectName(QStringLiteral("index"));
+    m_navigation->addTab(contents, ContentsTab);
+    m_navigation->addTab(index, IndexTab);
+    connect(contents, &QHelpContentWidget::linkActivated, this, &CHelpWindow::showPage);
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink& document) { showPage(document.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink>& documents) {
+        if (!documents.isEmpty())
+            showPage(documents.constFirst().url);
+    });
+    // The Contents follow the page shown, as far as they list it.
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [contents](const QUrl& url) {
+        const QModelIndex item = contents->indexOf(url);
+        if (item.isValid())
+            contents->setCurrentIndex(item);
+    });
+    return true;
+}
+
+void CHelpWindow::showTopic(const QString& topic, CHelpFile::Command command)
+{
+    const bool viewer = CHelpFile::windowType(topic) == QLatin1String(ViewerWindowType);
+    m_navigation->setVisible(!viewer);
+    if (command == CHelpFile::Command::ShowContents)
+        m_navigation->setCurrentIndex(0);
+    else if (command == CHelpFile::Command::ShowIndex)
+        m_navigation->setCurrentIndex(1);
+    showPage(CHelpFile::topicUrl(m_namespace, topic));
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void CHelpWindow::showPage(const QUrl& url)
+{
+    m_browser->setSource(url);
+}
+
+QUrl CHelpWindow::currentPage() const
+{
+    return m_browser->source();
+}
+
+bool CHelpWindow::navigationShown() const
+{
+    return !m_navigation->isHidden();
+}
+
+QString CHelpWindow::currentNavigation() const
+{
+    return m_navigation->tabText(m_navigation->currentIndex());
+}
+
+CHelpBrowser::CHelpBrowser(QHelpEngine* engine, QWidget* parent) : QTextBrowser(parent), m_engine(engine)
+{
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &CHelpBrowser::follow);
+}
+
+QVariant CHelpBrowser::loadResource(int type, const QUrl& name)
+{
+    if (name.scheme() == QLatin1String("qthelp"))
+        return m_engine->fileData(name);
+    return QTextBrowser::loadResource(type, name);
+}
+
+void CHelpBrowser::follow(const QUrl& link)
+{
+    const QUrl target = source().resolved(link);
+    if (target.scheme() == QLatin1String("qthelp"))
+        setSource(target);
+    else
+        OpenWebPage(target.toString());
+}

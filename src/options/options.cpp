@@ -1,0 +1,80 @@
+#include "options/options.h"
+
+#include "options/optgeneral.h"
+#include "options/optsecurity.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+COptions::COptions(CSettings& settings, QWidget* mainWindow)
+    : QDialog(mainWindow), m_tabs(new QTabWidget(this)), m_general(new COptGeneral(settings, m_tabs)),
+      m_security(new COptSecurity(settings, mainWindow, m_tabs)),
+      m_buttons(new QDialogButtonBox(
+          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this)),
+      m_apply(m_buttons->button(QDialogButtonBox::Apply))
+{
+    setWindowTitle(QStringLiteral("Quillory Options"));
+    m_tabs->setObjectName(QStringLiteral("pages"));
+    m_general->setObjectName(QStringLiteral("general"));
+    m_security->setObjectName(QStringLiteral("security"));
+    m_tabs->addTab(m_general, m_general->title());
+    m_tabs->addTab(m_security, m_security->title());
+    m_tabs->setCurrentWidget(m_general);
+
+    m_buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    m_apply->setObjectName(QStringLiteral("apply"));
+    // Apply stays grey until a page reports a change.
+    m_apply->setEnabled(false);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &COptions::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &COptions::reject);
+    connect(m_apply, &QPushButton::clicked, this, &COptions::applyShownPages);
+    for (COptionsPage* page : pages())
+        connect(page, &COptionsPage::changed, this, [this] { m_apply->setEnabled(true); });
+    connect(m_general, &COptGeneral::toolbarBitmapChanged, this, &COptions::toolbarBitmapChanged);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_buttons);
+}
+
+COptions::~COptions() = default;
+
+std::array<COptionsPage*, 2> COptions::pages() const
+{
+    return {m_general, m_security};
+}
+
+COptionsPage* COptions::currentPage() const
+{
+    return qobject_cast<COptionsPage*>(m_tabs->currentWidget());
+}
+
+void COptions::applyShownPages()
+{
+    for (COptionsPage* page : pages()) {
+        if (page->wasShown())
+            page->apply();
+    }
+    m_apply->setEnabled(false);
+}
+
+void COptions::accept()
+{
+    applyShownPages();
+    QDialog::accept();
+}
+
+void COptions::keyPressEvent(QKeyEvent* event)
+{
+    // F1 anywhere in the sheet asks for the help of the page in front.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (COptionsPage* page = currentPage())
+            page->showHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class COptGeneral;
+class COptSecurity;
+class COptionsPage;
+class QDialogButtonBox;
+class QPushButton;
+class QTabWidget;
+struct CSettings;
+
+// "Quillory Options": the General and Security pages with OK, Cancel and Apply. OK and Apply apply
+// every page that has been shown; Cancel applies nothing but leaves earlier Applies in force.
+//
+// The main window restarts its idle lock timer, builds the sheet over itself (the parent is taken
+// as the main window), connects toolbarBitmapChanged to SetToolbarBitmap and runs it modally.
+class COptions : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit COptions(CSettings& settings, QWidget* mainWindow = nullptr);
+    ~COptions() override;
+
+    COptGeneral* generalPage() const { return m_general; }
+    COptSecurity* securityPage() const { return m_security; }
+    COptionsPage* currentPage() const;
+    QPushButton* applyButton() const { return m_apply; }
+
+    // Applies every page that has been shown, then greys out Apply until the next change.
+    void applyShownPages();
+
+signals:
+    // The General page was applied: the toolbar shows its background picture or not.
+    void toolbarBitmapChanged(bool on);
+
+public slots:
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::array<COptionsPage*, 2> pages() const;
+
+    QTabWidget* m_tabs;
+    COptGeneral* m_general;
+    COptSecurity* m_security;
+    QDialogButtonBox* m_buttons;
+    QPushButton* m_apply;
+};

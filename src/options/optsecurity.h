@@ -1,0 +1,46 @@
+#pragma once
+
+#include "options/optionspage.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QLineEdit;
+struct CSettings;
+
+// "Security": the unlock password, the file's key, the idle lock and the recommendations.
+class COptSecurity : public COptionsPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* EncryptRecommendation =
+        "For the best security, you should always encrypt with your unlock passord. ";
+
+    // mainWindow: the program's main window, none while it does not exist; the recommendation
+    // and the idle lock timer need it.
+    COptSecurity(CSettings& settings, QWidget* mainWindow, QWidget* parent = nullptr);
+
+    QString title() const override;
+    QString helpTopic() const override;
+    void apply() override;
+
+    // The lock interval in whole minutes, as the minutes box shows it.
+    static QString minutesText(qint32 interval);
+    // The lock interval the minutes box stands for: 0 when empty; else its leading decimal number
+    // (0 when it starts with no digit) times a minute, the number cut down to the largest that
+    // fits the interval; a negative number leaves the current interval.
+    static qint32 intervalFromMinutesText(const QString& text, qint32 current);
+
+private:
+    void lockAfterClicked();
+    void encryptClicked();
+
+    CSettings& m_settings;
+    QPointer<QWidget> m_mainWindow;
+    QCheckBox* m_promptForUnlockPassword;
+    QCheckBox* m_encryptFileWithPassword;
+    QCheckBox* m_lockAfter;
+    QLineEdit* m_minutes;
+    QCheckBox* m_securityRecommendations;
+};

@@ -1,0 +1,102 @@
+#include "tips/tipdlg.h"
+
+#include "app/help/programfiles.h"
+#include "app/settingsstore.h"
+#include "forms/dialogunits.h"
+#include "tips/tippanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+// The dialog's design, in dialog units.
+const QSize DialogSize(224, 158);
+const QRect PanelPlace(7, 7, 210, 124);
+const QPoint BulbPlace(12, 12);
+const QRect TipPlace(46, 56, 164, 59);
+const QRect OkPlace(110, 137, 50, 14);
+const QRect NextPlace(167, 137, 50, 14);
+const QRect CheckPlace(7, 139, 100, 12);
+
+} // namespace
+
+CTipDlg::CTipDlg(const QString& tipsFilePath, CSettingsStore& store, QWidget* parent)
+    : QDialog(parent), m_tips(tipsFilePath, store), m_panel(new CTipPanel(this)),
+      m_showOnStartUp(new QCheckBox(QStringLiteral("&Show tips on startup"), this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)),
+      m_next(new QPushButton(QStringLiteral("Next tip"), this))
+{
+    setWindowTitle(QStringLiteral("Tip of the Day"));
+    m_panel->setObjectName(QStringLiteral("panel"));
+    m_showOnStartUp->setObjectName(QStringLiteral("showOnStartUp"));
+    m_ok->setObjectName(QStringLiteral("ok"));
+    m_next->setObjectName(QStringLiteral("next"));
+
+    m_showOnStartUp->setChecked(m_tips.startUp());
+    m_next->setEnabled(m_tips.hasFile());
+    m_ok->setDefault(true);
+    m_panel->setTip(m_tips.tip());
+    placeControls();
+
+    connect(m_ok, &QPushButton::clicked, this, &CTipDlg::accept);
+    connect(m_next, &QPushButton::clicked, this, &CTipDlg::nextTip);
+}
+
+CTipDlg::~CTipDlg() = default;
+
+void CTipDlg::placeControls()
+{
+    const CDialogUnits units(font());
+    setFixedSize(units.toPixels(DialogSize));
+    const QRect panel = units.toPixels(PanelPlace);
+    m_panel->setGeometry(panel);
+    m_panel->setPlaces(units.toPixels(QRect(BulbPlace, QSize(1, 1))).topLeft() - panel.topLeft(),
+                       units.toPixels(TipPlace).translated(-panel.topLeft()));
+    m_ok->setGeometry(units.toPixels(OkPlace));
+    m_next->setGeometry(units.toPixels(NextPlace));
+    m_showOnStartUp->setGeometry(units.toPixels(CheckPlace));
+}
+
+int CTipDlg::showTip()
+{
+    if (!m_tips.hasTip()) {
+        QApplication::beep();
+        return Rejected;
+    }
+    return exec();
+}
+
+void CTipDlg::ShowAtStartUp(QWidget* parent)
+{
+    CSettingsStore store;
+    CTipDlg dialog(CProgramFiles::current().tipsFilePath(), store, parent);
+    if (dialog.tips().startUp())
+        dialog.showTip();
+}
+
+void CTipDlg::ShowTipOfTheDay(QWidget* parent)
+{
+    CSettingsStore store;
+    CTipDlg dialog(CProgramFiles::current().tipsFilePath(), store, parent);
+    dialog.showTip();
+}
+
+void CTipDlg::accept()
+{
+    m_tips.saveStartUp(m_showOnStartUp->isChecked());
+    QDialog::accept();
+}
+
+void CTipDlg::done(int result)
+{
+    m_tips.close();
+    QDialog::done(result);
+}
+
+void CTipDlg::nextTip()
+{
+    m_tips.next();
+    m_panel->setTip(m_tips.tip());
+}

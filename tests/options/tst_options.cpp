@@ -1,0 +1,532 @@
+#include "app/activity.h"
+#include "app/help/helpwindow.h"
+#include "app/help/programfiles.h"
+#include "app/settings.h"
+#include "app/settingsstore.h"
+#include "options/optgeneral.h"
+#include "options/options.h"
+#include "options/optsecurity.h"
+#include "scriptedmessages.h"
+#include "scriptedprompts.h"
+#include "testsettings.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString EncryptAdvice =
+    QStringLiteral("For the best security, you should always encrypt with your unlock passord. ");
+
+template <typename T> T* child(QWidget& parent, const char* name)
+{
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no child named %s", name);
+    return found;
+}
+
+// Clicks the box itself: a click far right of a short caption misses it.
+void clickBox(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+// The file dialog's answers, and the file types it was asked to offer.
+class RecordingPrompts : public ScriptedPrompts
+{
+public:
+    QString askFileName(const CPromptService::FileRequest& request) override
+    {
+        filters << request.filter;
+        return ScriptedPrompts::askFileName(request);
+    }
+
+    QStringList filters;
+};
+
+// The sheet as the main window opens it, on screen so its first page counts as shown.
+struct Sheet
+{
+    explicit Sheet(CSettings& settings, bool withMainWindow = true)
+        : mainWindow(withMainWindow ? std::make_unique<QWidget>() : nullptr),
+          dialog(std::make_unique<COptions>(settings, mainWindow.get()))
+    {
+        dialog->show();
+    }
+
+    QCheckBox* box(const char* name) { return child<QCheckBox>(*dialog, name); }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(*dialog, name); }
+    QPushButton* button(const char* name) { return child<QPushButton>(*dialog, name); }
+    void showSecurity() { child<QTabWidget>(*dialog, "pages")->setCurrentWidget(dialog->securityPage()); }
+
+    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<COptions> dialog;
+};
+
+CSettings storedSettings()
+{
+    CSettings settings;
+    settings.load(CSettingsStore());
+    return settings;
+}
+
+} // namespace
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sheetAndDefaults();
+    void toolTips_data();
+    void toolTips();
+    void startUpChoicesExcludeEachOther();
+    void browseFillsFileNameOnly_data();
+    void browseFillsFileNameOnly();
+    void minutesBoxTakesDigitsOnly();
+    void lockAfterEnablesMinutes();
+    void applyMinutes_data();
+    void applyMinutes();
+    void minutesConversion_data();
+    void minutesConversion();
+    void encryptRecommendation_data();
+    void encryptRecommendation();
+    void okAppliesGeneralAndSaves();
+    void onlyShownPagesApply();
+    void cancelKeepsEarlierApply();
+    void tipFlagFollowsStore();
+    void securityApplyRestartsIdleTimer_data();
+    void securityApplyRestartsIdleTimer();
+    void f1OpensPageHelp();
+    void f1WithoutHelpFile();
+
+private:
+    std::unique_ptr<TemporarySettings> m_store;
+};
+
+void TestOptions::init()
+{
+    m_store = std::make_unique<TemporarySettings>();
+}
+
+void TestOptions::cleanup()
+{
+    if (CHelpWindow* window = CHelpWindow::current())
+        delete window;
+    m_store.reset();
+}
+
+void TestOptions::sheetAndDefaults()
+{
+    CSettings settings;
+    Sheet sheet(settings);
+    QCOMPARE(sheet.dialog->windowTitle(), QStringLiteral("Quillory Options"));
+    auto* pages = child<QTabWidget>(*sheet.dialog, "pages");
+    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->tabText(0), QStringLiteral("General"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Security"));
+    QCOMPARE(pages->currentWidget(), sheet.dialog->generalPage());
+
+    const QList<std::pair<const char*, bool>> boxes = {
+        {"confirmDeleteFolder", true}, {"confirmDeleteRecord", true},     {"tipOfTheDay", true},
+        {"reloadLastFile", true},      {"loadDefaultFile", false},        {"useSoundEffects", true},
+        {"showToolbarBitmap", true},   {"promptForUnlockPassword", true}, {"encryptFileWithPassword", true},
+        {"lockAfter", false},          {"securityRecommendations", true}};
+    for (const auto& [name, checked] : boxes)
+        QVERIFY2(sheet.box(name)->isChecked() == checked, name);
+
+    QVERIFY(!sheet.edit("defaultFileName")->isEnabled());
+    QVERIFY(sheet.button("browse")->isEnabled());
+    QCOMPARE(sheet.edit("minutes")->text(), QStringLiteral("10"));
+    QVERIFY(!sheet.edit("minutes")->isEnabled());
+    QVERIFY(sheet.edit("minutes")->alignment() & Qt::AlignRight);
+    QVERIFY(!sheet.dialog->applyButton()->isEnabled());
+
+    const auto groups = [](QWidget* page) {
+        QStringList titles;
+        for (const QGroupBox* group : page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+            titles << group->title();
+        return titles;
+    };
+    QCOMPARE(groups(sheet.dialog->generalPage()),
+             QStringList({"Confirmation options", "Startup options", "Miscellaneous settings"}));
+    QCOMPARE(groups(sheet.dialog->securityPage()), QStringList({"Password options", "Confirmation options"}));
+}
+
+void TestOptions::toolTips_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("confirm folder") << "confirmDeleteFolder"
+                                    << "Confirm folder delete";
+    QTest::newRow("confirm record") << "confirmDeleteRecord"
+                                    << "Confirm record delete";
+    QTest::newRow("tip") << "tipOfTheDay"
+                         << "Show 'Tip of the day' at startup";
+    QTest::newRow("reload") << "reloadLastFile"
+                            << "Reload last loaded file at startup";
+    QTest::newRow("load default") << "loadDefaultFile"
+                                  << "Load a specifed file at startup";
+    QTest::newRow("file name") << "defaultFileName"
+                               << "Name of default file to load";
+    QTest::newRow("sound") << "useSoundEffects"
+                           << "Play sounds";
+    QTest::newRow("toolbar") << "showToolbarBitmap"
+                             << "Show fancy bitmap on toolbar";
+    QTest::newRow("browse") << "browse"
+                            << "Browse";
+    QTest::newRow("prompt") << "promptForUnlockPassword"
+                            << "Prompt when there is no unlock password";
+    QTest::newRow("encrypt") << "encryptFileWithPassword"
+                             << "Encrypt file with lock password";
+    QTest::newRow("recommendations") << "securityRecommendations"
+                                     << "Show security recommendations";
+    QTest::newRow("lock after") << "lockAfter"
+                                << "Lock after inactivity";
+    QTest::newRow("minutes") << "minutes"
+                             << "";
+}
+
+void TestOptions::toolTips()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, toolTip);
+    CSettings settings;
+    Sheet sheet(settings);
+    auto* widget = sheet.dialog->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->toolTip(), toolTip);
+}
+
+void TestOptions::startUpChoicesExcludeEachOther()
+{
+    CSettings settings;
+    Sheet sheet(settings);
+    QCheckBox* reload = sheet.box("reloadLastFile");
+    QCheckBox* loadDefault = sheet.box("loadDefaultFile");
+    QLineEdit* fileName = sheet.edit("defaultFileName");
+
+    clickBox(loadDefault);
+    QVERIFY(loadDefault->isChecked());
+    QVERIFY(!reload->isChecked());
+    QVERIFY(fileName->isEnabled());
+    QVERIFY(sheet.dialog->applyButton()->isEnabled());
+
+    clickBox(reload);
+    QVERIFY(reload->isChecked());
+    QVERIFY(!loadDefault->isChecked());
+    QVERIFY(!fileName->isEnabled());
+
+    // Both off is allowed.
+    clickBox(reload);
+    QVERIFY(!reload->isChecked());
+    QVERIFY(!loadDefault->isChecked());
+
+    sheet.dialog->accept();
+    QVERIFY(!settings.reloadLastFile);
+    QVERIFY(!settings.loadDefaultFile);
+    QVERIFY(!storedSettings().reloadLastFile);
+}
+
+void TestOptions::browseFillsFileNameOnly_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("chosen") << "/home/me/vault.qly"
+                            << "/home/me/vault.qly";
+    QTest::newRow("cancelled") << ""
+                               << "/old/default.qly";
+}
+
+void TestOptions::browseFillsFileNameOnly()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
+    RecordingPrompts prompts;
+    prompts.chooseFile(chosen);
+    CSettings settings;
+    settings.defaultFileName = QStringLiteral("/old/default.qly");
+    Sheet sheet(settings);
+    // A change made before browsing stays as it was.
+    clickBox(sheet.box("useSoundEffects"));
+    sheet.dialog->applyButton()->setEnabled(false);
+
+    QTest::mouseClick(sheet.button("browse"), Qt::LeftButton);
+    QCOMPARE(prompts.asked(ScriptedPrompts::Kind::FileName).size(), 1);
+    QCOMPARE(prompts.asked(ScriptedPrompts::Kind::FileName).constFirst().text,
+             QStringLiteral("/old/default.qly"));
+    QVERIFY(!prompts.asked(ScriptedPrompts::Kind::FileName).constFirst().flag); // an Open dialog
+    QCOMPARE(prompts.filters, QStringList{QStringLiteral("Quillory files (*.qly);;All files (*.*)")});
+
+    QCOMPARE(sheet.edit("defaultFileName")->text(), expected);
+    QVERIFY(!sheet.edit("defaultFileName")->isEnabled());
+    QVERIFY(!sheet.box("loadDefaultFile")->isChecked());
+    QVERIFY(!sheet.box("useSoundEffects")->isChecked());
+    QVERIFY(!sheet.dialog->applyButton()->isEnabled());
+}
+
+void TestOptions::minutesBoxTakesDigitsOnly()
+{
+    CSettings settings;
+    settings.lockAfter = true;
+    Sheet sheet(settings);
+    sheet.showSecurity();
+    QLineEdit* minutes = sheet.edit("minutes");
+    minutes->clear();
+    QTest::keyClicks(minutes, QStringLiteral("1a-2 x3"));
+    QCOMPARE(minutes->text(), QStringLiteral("123"));
+}
+
+void TestOptions::lockAfterEnablesMinutes()
+{
+    CSettings settings;
+    Sheet sheet(settings);
+    sheet.showSecurity();
+    clickBox(sheet.box("lockAfter"));
+    QVERIFY(sheet.edit("minutes")->isEnabled());
+    QVERIFY(sheet.dialog->applyButton()->isEnabled());
+    clickBox(sheet.box("lockAfter"));
+    QVERIFY(!sheet.edit("minutes")->isEnabled());
+}
+
+void TestOptions::applyMinutes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint32>("interval");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("35") << "35" << 35 * 60000;
+    QTest::newRow("largest that fits") << "35791" << 35791 * 60000;
+    QTest::newRow("one more") << "35792" << 35791 * 60000;
+    QTest::newRow("huge") << "99999999999999999999999" << 35791 * 60000;
+    QTest::newRow("leading text") << "abc12" << 0;
+}
+
+void TestOptions::applyMinutes()
+{
+    QFETCH(QString, text);
+    QFETCH(qint32, interval);
+    CSettings settings;
+    settings.lockAfter = true;
+    Sheet sheet(settings);
+    sheet.showSecurity();
+    QLineEdit* minutes = sheet.edit("minutes");
+    minutes->setText(text);
+    QVERIFY(sheet.dialog->applyButton()->isEnabled());
+    QTest::mouseClick(sheet.dialog->applyButton(), Qt::LeftButton);
+    QCOMPARE(settings.lockInterval, interval);
+    QCOMPARE(storedSettings().lockInterval, interval);
+    QVERIFY(!sheet.dialog->applyButton()->isEnabled());
+}
+
+void TestOptions::minutesConversion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint32>("current");
+    QTest::addColumn<qint32>("interval");
+    QTest::newRow("digits then text") << "12abc" << 600000 << 12 * 60000;
+    QTest::newRow("leading blanks") << "  7" << 600000 << 7 * 60000;
+    QTest::newRow("negative keeps") << "-5" << 600000 << 600000;
+    QTest::newRow("negative zero") << "-0" << 600000 << 0;
+    QTest::newRow("plus sign") << "+3" << 600000 << 3 * 60000;
+    QTest::newRow("sign only") << "-" << 600000 << 0;
+}
+
+void TestOptions::minutesConversion()
+{
+    QFETCH(QString, text);
+    QFETCH(qint32, current);
+    QFETCH(qint32, interval);
+    QCOMPARE(COptSecurity::intervalFromMinutesText(text, current), interval);
+}
+
+void TestOptions::encryptRecommendation_data()
+{
+    QTest::addColumn<bool>("appliedRecommendations");
+    QTest::addColumn<bool>("uncheckPageRecommendations");
+    QTest::addColumn<bool>("mainWindow");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("applied on") << true << false << true << true;
+    QTest::newRow("applied on, page box just unchecked") << true << true << true << true;
+    QTest::newRow("applied off") << false << false << true << false;
+    QTest::newRow("no main window") << true << false << false << false;
+}
+
+void TestOptions::encryptRecommendation()
+{
+    QFETCH(bool, appliedRecommendations);
+    QFETCH(bool, uncheckPageRecommendations);
+    QFETCH(bool, mainWindow);
+    QFETCH(bool, shown);
+    ScriptedPrompts prompts;
+    if (shown)
+        prompts.answerRecommendation(QDialog::Accepted);
+    CSettings settings;
+    settings.securityRecommendations = appliedRecommendations;
+    Sheet sheet(settings, mainWindow);
+    sheet.showSecurity();
+    if (uncheckPageRecommendations) {
+        clickBox(sheet.box("securityRecommendations"));
+        sheet.dialog->applyButton()->setEnabled(false);
+    }
+
+    clickBox(sheet.box("encryptFileWithPassword"));
+    QVERIFY(!sheet.box("encryptFileWithPassword")->isChecked());
+    QCOMPARE(prompts.texts(ScriptedPrompts::Kind::Recommendation),
+             shown ? QStringList{EncryptAdvice} : QStringList());
+    // The click alone is not a change to apply.
+    QVERIFY(!sheet.dialog->applyButton()->isEnabled());
+
+    // Checking it again recommends nothing.
+    clickBox(sheet.box("encryptFileWithPassword"));
+    QCOMPARE(prompts.asked().size(), shown ? 1 : 0);
+    QVERIFY(settings.encryptFileWithPassword);
+}
+
+void TestOptions::okAppliesGeneralAndSaves()
+{
+    CSettings settings;
+    Sheet sheet(settings);
+    QSignalSpy toolbar(sheet.dialog.get(), &COptions::toolbarBitmapChanged);
+    for (const char* name : {"confirmDeleteFolder", "confirmDeleteRecord", "tipOfTheDay", "useSoundEffects",
+                             "showToolbarBitmap", "loadDefaultFile"})
+        clickBox(sheet.box(name));
+    sheet.edit("defaultFileName")->setText(QStringLiteral("/data/mine.qly"));
+    QTest::mouseClick(sheet.button("ok"), Qt::LeftButton);
+
+    QCOMPARE(sheet.dialog->result(), int(QDialog::Accepted));
+    const CSettings stored = storedSettings();
+    for (const CSettings* s : {static_cast<const CSettings*>(&settings), &stored}) {
+        QVERIFY(!s->confirmDeleteFolder);
+        QVERIFY(!s->confirmDeleteRecord);
+        QVERIFY(!s->tipOfTheDay);
+        QVERIFY(!s->useSoundEffects);
+        QVERIFY(!s->showToolbarBitmap);
+        QVERIFY(s->loadDefaultFile);
+        QVERIFY(!s->reloadLastFile);
+        QCOMPARE(s->defaultFileName, QStringLiteral("/data/mine.qly"));
+    }
+    QCOMPARE(CSettingsStore().readInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 0), 1);
+    QCOMPARE(toolbar.size(), 1);
+    QCOMPARE(toolbar.constFirst().constFirst().toBool(), false);
+}
+
+void TestOptions::onlyShownPagesApply()
+{
+    CSettings settings;
+    Sheet sheet(settings);
+    // The Security page was never on screen: whatever its boxes hold, it applies nothing.
+    sheet.box("promptForUnlockPassword")->setChecked(false);
+    sheet.box("lockAfter")->setChecked(true);
+    sheet.edit("minutes")->setText(QStringLiteral("3"));
+    clickBox(sheet.box("confirmDeleteRecord"));
+    QTest::mouseClick(sheet.button("ok"), Qt::LeftButton);
+
+    QVERIFY(!settings.confirmDeleteRecord);
+    QVERIFY(settings.promptForUnlockPassword);
+    QVERIFY(!settings.lockAfter);
+    QCOMPARE(settings.lockInterval, CSettings::DefaultLockInterval);
+    QCOMPARE(storedSettings().lockInterval, CSettings::DefaultLockInterval);
+}
+
+void TestOptions::cancelKeepsEarlierApply()
+{
+    CSettings settings;
+    Sheet sheet(settings);
+    sheet.showSecurity();
+    clickBox(sheet.box("promptForUnlockPassword"));
+    QTest::mouseClick(sheet.dialog->applyButton(), Qt::LeftButton);
+    QVERIFY(!settings.promptForUnlockPassword);
+
+    clickBox(sheet.box("securityRecommendations"));
+    QTest::mouseClick(sheet.button("cancel"), Qt::LeftButton);
+    QCOMPARE(sheet.dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!settings.promptForUnlockPassword);
+    QVERIFY(settings.securityRecommendations);
+    QVERIFY(!storedSettings().promptForUnlockPassword);
+    QVERIFY(storedSettings().securityRecommendations);
+}
+
+void TestOptions::tipFlagFollowsStore()
+{
+    CSettingsStore().writeInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 1);
+    CSettings settings;
+    QVERIFY(settings.tipOfTheDay);
+    Sheet sheet(settings);
+    QVERIFY(!sheet.box("tipOfTheDay")->isChecked());
+    sheet.dialog->reject();
+    // Cancel saves nothing, but the flag in memory has followed the store.
+    QVERIFY(!settings.tipOfTheDay);
+}
+
+void TestOptions::securityApplyRestartsIdleTimer_data()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("main window") << true << 1;
+    QTest::newRow("no main window") << false << 0;
+}
+
+void TestOptions::securityApplyRestartsIdleTimer()
+{
+    QFETCH(bool, mainWindow);
+    QFETCH(int, restarts);
+    CSettings settings;
+    Sheet sheet(settings, mainWindow);
+    QSignalSpy restarted(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
+    // The General page alone does not touch the timer.
+    sheet.dialog->applyShownPages();
+    QCOMPARE(restarted.size(), 0);
+    sheet.showSecurity();
+    clickBox(sheet.box("lockAfter"));
+    QTest::mouseClick(sheet.button("ok"), Qt::LeftButton);
+    QCOMPARE(restarted.size(), restarts);
+    // The timer's owner reads the new settings when it hears the restart.
+    QVERIFY(settings.lockAfter);
+}
+
+void TestOptions::f1OpensPageHelp()
+{
+    CSettings settings;
+    Sheet sheet(settings);
+    QTest::keyClick(sheet.box("useSoundEffects"), Qt::Key_F1);
+    CHelpWindow* window = CHelpWindow::current();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->currentPage().path(), QStringLiteral("/doc/opts_gen.html"));
+
+    sheet.showSecurity();
+    QTest::keyClick(sheet.edit("minutes"), Qt::Key_F1);
+    QCOMPARE(CHelpWindow::current(), window);
+    QCOMPARE(window->currentPage().path(), QStringLiteral("/doc/opts_sec.html"));
+    QVERIFY(sheet.dialog->isVisible());
+}
+
+void TestOptions::f1WithoutHelpFile()
+{
+    QTemporaryDir folder;
+    CScopedProgramFiles files(CProgramFiles(folder.path(), QString(), QString()));
+    ScriptedMessages messages;
+    messages.answerNext(MessageAnswer::Ok);
+    CSettings settings;
+    Sheet sheet(settings);
+    QTest::keyClick(sheet.box("tipOfTheDay"), Qt::Key_F1);
+    QCOMPARE(messages.texts(), QStringList{"Unable to open help file: " + folder.path() + "/Qllry.qhc"});
+    QVERIFY(!CHelpWindow::current());
+    QVERIFY(sheet.dialog->isVisible());
+}
+
+QTEST_MAIN(TestOptions)
+#include "tst_options.moc"
