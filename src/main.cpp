@@ -1,11 +1,21 @@
+#include "app/dialogprompthandler.h"
+#include "app/messageboxhandler.h"
+#include "app/qllryapp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillory"));
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    CMessageBoxHandler messages;
+    const CScopedMessageHandler messageScope(&messages);
+    CDialogPromptHandler prompts;
+    const CScopedPromptHandler promptScope(&prompts);
+
+    CQllryApp app(QApplication::arguments().mid(1));
+    if (!app.InitInstance())
+        return app.ExitInstance();
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    return result;
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/command.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+
+class CCommandRouter;
+class CRecentFileList;
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+
+// The main menu, the toolbar and the shortcuts without a menu item, all as actions that hand their
+// command to the router. Captions, status-bar prompts, tooltips and shortcuts are the program's
+// own texts.
+class CCommandActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Fills the window's menu bar, adds the toolbar and the shortcuts to it.
+    CCommandActions(const CCommandRouter& router, QMainWindow& window);
+
+    QList<QMenu*> menus() const { return m_menus; }
+    QMenu* menu(const QString& caption) const;
+    QToolBar* toolBar() const { return m_toolBar; }
+
+    // The action of a main-menu command or a shortcut; none for the toolbar-only buttons.
+    QAction* action(CommandId id) const;
+    // The toolbar button's action for a command; none when the toolbar has no such button.
+    QAction* toolbarAction(CommandId id) const;
+    QList<QAction*> recentFileActions() const { return m_recentActions; }
+
+    // The files listed in the File menu; not owned, may be none.
+    void setRecentFiles(CRecentFileList* list);
+
+    // Asks the router how each command shows, as the idle-time update does.
+    void updateStates();
+
+    // One menu item, toolbar button or shortcut: caption, command, prompt, tooltip, keys, picture.
+    struct Item;
+
+private:
+    QAction* makeAction(const Item& item);
+    void buildMenus(QMainWindow& window);
+    void buildToolBar(QMainWindow& window);
+    void buildShortcuts(QMainWindow& window);
+    void rebuildRecentFiles();
+
+    const CCommandRouter& m_router;
+    QList<QMenu*> m_menus;
+    QToolBar* m_toolBar = nullptr;
+    std::map<CommandId, QAction*> m_actions;
+    std::map<CommandId, QAction*> m_toolbarActions;
+    QList<QAction*> m_recentActions;
+    QAction* m_recentEnd = nullptr; // the separator after the recent-file list
+    QMenu* m_fileMenu = nullptr;
+    QPointer<CRecentFileList> m_recentFiles;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/command.h"
+#include "frame/commandrouter.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class CCommandActions;
+class CDocumentCommands;
+class CLeftView;
+class CMenuTracker;
+class CQlryDoc;
+class CRecentFileList;
+class CRightFrame;
+class CStatusBar;
+class QSplitter;
+struct CSettings;
+
+// The program's one top-level window: the tree on the left and the record forms on the right of
+// a splitter, the menus and toolbar above, the status bar below. It owns the settings and the
+// document, routes every command (the tree first, then the document, this window and the
+// application), keeps its placement between runs and asks to save before it closes. The commands
+// themselves live with their subsystems.
+class CMainFrame : public QMainWindow, public CCommandTarget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultWidth = 640;
+    static constexpr int DefaultHeight = 460;
+
+    // The application's link of the command chain comes last; none leaves it out.
+    explicit CMainFrame(CCommandTarget* application = nullptr, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CSettings& settings() { return *m_settings; }
+    CQlryDoc& document() { return *m_document; }
+    CLeftView* leftView() const { return m_leftView; }
+    CRightFrame* rightFrame() const { return m_rightFrame; }
+    QSplitter* splitter() const { return m_splitter; }
+    CStatusBar* frameStatusBar() const { return m_statusBar; }
+    CCommandActions& commandActions() const { return *m_actions; }
+    const CCommandRouter& router() const { return m_router; }
+
+    // Runs a command along the chain; false when nobody handled it.
+    bool executeCommand(CommandId id);
+    // What idle-time updating does: every command's state, the date and the lock keys.
+    void updateCommandUi();
+
+    // Places and shows the window as the settings store remembers it; false when nothing complete
+    // was stored (the window is then untouched).
+    bool RestorePlacement();
+    void SavePlacement();
+
+    // The recent-file list the document adds to and the File menu shows; not owned.
+    void setRecentFileList(CRecentFileList* list);
+
+    // Opens each file in turn, as File Open would.
+    void openFiles(const QStringList& paths);
+
+    // CCommandTarget
+    bool handleCommand(CommandId id) override;
+    bool updateCommand(CommandId id, CCommandState& state) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createPanes();
+    void createStatusBar();
+    void connectMenuEvents();
+    void scheduleCommandUi();
+    void focusRightPane();
+
+    // The settings first: the document holds on to them.
+    std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<CQlryDoc> m_document;
+    std::unique_ptr<CDocumentCommands> m_documentCommands;
+    CCommandRouter m_router;
+    QSplitter* m_splitter = nullptr;
+    CLeftView* m_leftView = nullptr;
+    CRightFrame* m_rightFrame = nullptr;
+    CCommandActions* m_actions = nullptr;
+    CStatusBar* m_statusBar = nullptr;
+    CMenuTracker* m_menuTracker = nullptr;
+    // Coalesces the reasons to update the commands into one update when the event queue is idle.
+    QTimer m_commandUiUpdate;
+    // The Find command's match counter; Find next is enabled while it is not 0.
+    int m_findMatchCounter = 0;
+    bool m_formsReady = false;
+};

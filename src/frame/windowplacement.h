@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+class CSettingsStore;
+class QWidget;
+
+// The main window's placement between runs: six integers in the section "Window".
+class CWindowPlacement
+{
+public:
+    static constexpr const char* Section = "Window";
+    enum ShowCommand : qint32 { ShowNormal = 1, ShowMinimized = 2, ShowMaximized = 3 };
+    // Set when a minimized window goes back to maximized.
+    static constexpr qint32 RestoreToMaximized = 2;
+    // What every value reads as when it is missing; a stored -1 is taken as missing too.
+    static constexpr qint32 Missing = -1;
+
+    qint32 flags = 0;
+    qint32 showCmd = ShowNormal;
+    // The restored (normal) rectangle: left, top, and the right and bottom edges just past it.
+    qint32 x1 = 0;
+    qint32 y1 = 0;
+    qint32 x2 = 0;
+    qint32 y2 = 0;
+
+    static CWindowPlacement of(const QWidget& window);
+    void write(CSettingsStore& store) const;
+    // Nothing when any value is missing.
+    static std::optional<CWindowPlacement> read(const CSettingsStore& store);
+
+    // Saves the window's placement now.
+    static void save(const QWidget& window, CSettingsStore& store);
+    // Places and shows the window as stored; false (the window untouched) when nothing complete
+    // was stored.
+    static bool restore(QWidget& window, const CSettingsStore& store);
+
+    // The left and top edges are kept this far inside the screen: a standard icon's size.
+    static QSize iconSize();
+    static QSize screenSize();
+
+    QRect rect() const;
+};

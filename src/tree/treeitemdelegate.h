@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws each tree item with its picture from the tree's image list, and edits labels in place
+// without writing them anywhere itself: the tree decides what an edit changes.
+class CTreeItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit CTreeItemDelegate(QObject* parent = nullptr);
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};

@@ -1,0 +1,366 @@
+// Start-up and shutdown: the command line, the choice of the start-up file, the first-run offer,
+// the tip of the day's moment, the recent-file list at the end, and the unregister switch.
+#include "app/commandlineinfo.h"
+#include "app/qllryapp.h"
+#include "app/settings.h"
+#include "app/settingsstore.h"
+#include "document/documentfile.h"
+#include "document/qlrydoc.h"
+#include "frame/mainframe.h"
+
+#include "scriptedmessages.h"
+#include "scriptedprompts.h"
+#include "testsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString FirstRunQuestion = QStringLiteral(
+    "This is your first time running Quillory ...\r\nWould you like default folders set up for you?");
+
+bool writeDocument(const QString& path)
+{
+    CHierarchyModel model;
+    model.AddRecord(model.AddFolder("Mail", KindPassword), "Work");
+    DocHeader header;
+    const std::optional<QByteArray> image = CDocumentFile::save(model, header, {}, false);
+    QFile file(path);
+    return image && file.open(QIODevice::WriteOnly) && file.write(*image) == image->size();
+}
+
+QString cannotOpen(const QString& path)
+{
+    return QStringLiteral("Cannot open file \"%1\".\n").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void parseCommandLine_data();
+    void parseCommandLine();
+    void relativePaths();
+
+    void startupFile_data();
+    void startupFile();
+    void relativeDefaultFileIsInProgramFolder();
+    void tipComesAfterFirstRunOffer();
+    void shutdownWritesRecentFilesAnew();
+    void appHandlesNewOpenAndRecentFiles();
+    void unregister_data();
+    void unregister();
+
+private:
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    QTemporaryDir m_dir;
+    QString m_startFolder;
+};
+
+void TestStartup::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_settings = std::make_unique<TemporarySettings>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+}
+
+void TestStartup::cleanup()
+{
+    QCOMPARE(m_messages->pendingAnswers(), 0);
+    m_prompts.reset();
+    m_messages.reset();
+    m_settings.reset();
+    // Start-up moves into the program's folder.
+    QDir::setCurrent(m_startFolder);
+}
+
+void TestStartup::parseCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("unregister");
+
+    QTest::newRow("nothing") << QStringList() << "" << false;
+    QTest::newRow("one file") << QStringList{"mine.qly"} << "mine.qly" << false;
+    QTest::newRow("absolute path") << QStringList{"/home/me/mine.qly"} << "/home/me/mine.qly" << false;
+    QTest::newRow("print switch beside the file") << QStringList{"/p", "mine.qly"} << "mine.qly" << false;
+    QTest::newRow("print-to with printer, driver, port")
+        << QStringList{"/PT", "mine.qly", "printer", "driver", "port"} << "mine.qly" << false;
+    QTest::newRow("second file ignored") << QStringList{"a.qly", "b.qly"} << "a.qly" << false;
+    QTest::newRow("unknown switches ignored") << QStringList{"-x", "--verbose", "c.qly"} << "c.qly" << false;
+    QTest::newRow("--unregister") << QStringList{"--unregister"} << "" << true;
+    QTest::newRow("/Unregister") << QStringList{"/Unregister"} << "" << true;
+    QTest::newRow("/unregserver") << QStringList{"/unregserver"} << "" << true;
+    QTest::newRow("-UNREGSERVER") << QStringList{"-UNREGSERVER"} << "" << true;
+    QTest::newRow("a path is no switch") << QStringList{"/unregister.qly"} << "/unregister.qly" << false;
+}
+
+void TestStartup::parseCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, fileName);
+    QFETCH(bool, unregister);
+    const CCommandLineInfo info = CCommandLineInfo::parse(arguments);
+    QCOMPARE(info.fileName, fileName);
+    QCOMPARE(info.unregister, unregister);
+}
+
+void TestStartup::relativePaths()
+{
+    QTemporaryDir started;
+    QTemporaryDir program;
+    QVERIFY(writeDocument(started.filePath(QStringLiteral("here.qly"))));
+    // In the start folder: taken from there.
+    QCOMPARE(CCommandLineInfo::resolve(QStringLiteral("here.qly"), started.path(), program.path()),
+             started.filePath(QStringLiteral("here.qly")));
+    // Not there: the program's folder.
+    QCOMPARE(CCommandLineInfo::resolve(QStringLiteral("sub/there.qly"), started.path(), program.path()),
+             program.filePath(QStringLiteral("sub/there.qly")));
+    QCOMPARE(CCommandLineInfo::resolve(QStringLiteral("/abs/x.qly"), started.path(), program.path()),
+             QStringLiteral("/abs/x.qly"));
+    QCOMPARE(CCommandLineInfo::resolve(QString(), started.path(), program.path()), QString());
+}
+
+void TestStartup::startupFile_data()
+{
+    // Which files exist: "cmd", "last", "default". Which file is expected to open: one of them,
+    // or "" for none. "missing" names a file that is not there.
+    QTest::addColumn<QString>("commandLine"); // "", "cmd" or "missing"
+    QTest::addColumn<bool>("reloadLast");
+    QTest::addColumn<QString>("file1"); // "", "last" or "missing"
+    QTest::addColumn<bool>("loadDefault");
+    QTest::addColumn<QString>("defaultFile"); // "", "default" or "missing"
+    QTest::addColumn<bool>("firstRun");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("offer");
+
+    QTest::newRow("command line wins over both options")
+        << "cmd" << true << "last" << true << "default" << false << "cmd" << false;
+    QTest::newRow("command line, first run: no offer")
+        << "cmd" << false << "" << false << "" << true << "cmd" << false;
+    QTest::newRow("reload last") << "" << true << "last" << true << "default" << false << "last" << false;
+    QTest::newRow("reload last on, nothing stored: no default either")
+        << "" << true << "" << true << "default" << false << "" << false;
+    QTest::newRow("default file") << "" << false << "last" << true << "default" << false << "default"
+                                  << false;
+    QTest::newRow("default file on, no name") << "" << false << "last" << true << "" << false << "" << false;
+    QTest::newRow("neither option") << "" << false << "last" << false << "default" << false << "" << false;
+    QTest::newRow("first run, nothing to open") << "" << true << "" << false << "" << true << "" << true;
+    QTest::newRow("first run, start-up file missing")
+        << "missing" << true << "" << false << "" << true << "missing" << true;
+    QTest::newRow("first run, last file opens")
+        << "" << true << "last" << false << "" << true << "last" << false;
+    QTest::newRow("last file missing")
+        << "" << true << "missing" << false << "" << false << "missing" << false;
+}
+
+void TestStartup::startupFile()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(bool, reloadLast);
+    QFETCH(QString, file1);
+    QFETCH(bool, loadDefault);
+    QFETCH(QString, defaultFile);
+    QFETCH(bool, firstRun);
+    QFETCH(QString, opened);
+    QFETCH(bool, offer);
+
+    const auto pathOf = [this](const QString& name) {
+        return name.isEmpty() ? QString() : m_dir.filePath(name + QStringLiteral(".qly"));
+    };
+    for (const char* name : {"cmd", "last", "default"})
+        QVERIFY(writeDocument(pathOf(QString::fromLatin1(name))));
+    {
+        CSettingsStore store;
+        CSettings options;
+        options.reloadLastFile = reloadLast;
+        options.loadDefaultFile = loadDefault;
+        options.defaultFileName = pathOf(defaultFile);
+        options.save(store);
+        if (!file1.isEmpty())
+            store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), pathOf(file1));
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), firstRun ? 1 : 0);
+        store.sync();
+    }
+
+    QStringList expectedMessages;
+    if (opened == QLatin1String("missing")) {
+        m_messages->answerNext(MessageAnswer::Ok);
+        expectedMessages << cannotOpen(pathOf(opened));
+    }
+    if (offer) {
+        m_messages->answerNext(MessageAnswer::No);
+        expectedMessages << FirstRunQuestion;
+    }
+
+    CQllryApp app(commandLine.isEmpty() ? QStringList() : QStringList{pathOf(commandLine)});
+    QVERIFY(app.InitInstance());
+    CQlryDoc& document = app.mainFrame()->document();
+    QCOMPARE(app.startupFile(), pathOf(opened));
+    QCOMPARE(document.path(), opened == QLatin1String("missing") ? QString() : pathOf(opened));
+    QCOMPARE(m_messages->texts().size(), expectedMessages.size());
+    for (int i = 0; i < expectedMessages.size(); ++i)
+        QVERIFY2(m_messages->texts().at(i).startsWith(expectedMessages.at(i)),
+                 qPrintable(m_messages->texts().at(i)));
+    // The offer is made once: the marker is down afterwards, whatever happened.
+    QCOMPARE(CSettingsStore().readInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 1),
+             offer || !firstRun ? 0 : 1);
+    QVERIFY(app.mainFrame()->isVisible());
+    QVERIFY(app.mainFrame()->acceptDrops());
+    QCOMPARE(QDir::currentPath(), CQllryApp::programFolder());
+
+    QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
+void TestStartup::relativeDefaultFileIsInProgramFolder()
+{
+    const QString name = QStringLiteral("tst_startup_default_%1.qly").arg(QCoreApplication::applicationPid());
+    const QString inProgramFolder = QDir(CQllryApp::programFolder()).filePath(name);
+    QVERIFY(writeDocument(inProgramFolder));
+    const auto removeFile = qScopeGuard([&] { QFile::remove(inProgramFolder); });
+    {
+        CSettingsStore store;
+        CSettings options;
+        options.reloadLastFile = false;
+        options.loadDefaultFile = true;
+        options.defaultFileName = name;
+        options.save(store);
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    }
+    // Started somewhere else, with a file of that name there too: the program's folder counts.
+    QTemporaryDir elsewhere;
+    QVERIFY(writeDocument(elsewhere.filePath(name)));
+    QDir::setCurrent(elsewhere.path());
+
+    CQllryApp app({});
+    QVERIFY(app.InitInstance());
+    QCOMPARE(app.mainFrame()->document().path(), inProgramFolder);
+    QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
+void TestStartup::tipComesAfterFirstRunOffer()
+{
+    CQllryApp app({});
+    int messagesAtTip = -1;
+    connect(&app, &CQllryApp::tipOfTheDayRequested, this,
+            [&] { messagesAtTip = int(m_messages->shown().size()); });
+    m_messages->answerNext(MessageAnswer::Yes);
+    QVERIFY(app.InitInstance());
+    QCOMPARE(m_messages->texts(), QStringList({FirstRunQuestion}));
+    QCOMPARE(messagesAtTip, 1);
+    // The sample folders arrived unlocked and make the document modified.
+    CMainFrame& frame = *app.mainFrame();
+    QCOMPARE(frame.document().model().folderCount(), 2);
+    QVERIFY(frame.leftView() != nullptr);
+    QVERIFY(frame.document().isModified());
+    frame.document().setModified(false);
+    QVERIFY(frame.close());
+    app.ExitInstance();
+}
+
+void TestStartup::shutdownWritesRecentFilesAnew()
+{
+    const QString opened = m_dir.filePath(QStringLiteral("opened.qly"));
+    QVERIFY(writeDocument(opened));
+    {
+        CSettingsStore store;
+        store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"),
+                          QStringLiteral("/old/one.qly"));
+        store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File3"),
+                          QStringLiteral("/old/three.qly"));
+        store.writeString(QStringLiteral("Recent File List"), QStringLiteral("Stray"), QStringLiteral("x"));
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    }
+    CQllryApp app({opened});
+    QVERIFY(app.InitInstance());
+    QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+
+    const CSettingsStore store;
+    const QString section = QStringLiteral("Recent File List");
+    QCOMPARE(store.readString(section, "File1"), opened);
+    QCOMPARE(store.readString(section, "File2"), QStringLiteral("/old/one.qly"));
+    QCOMPARE(store.readString(section, "File3"), QStringLiteral("/old/three.qly"));
+    QCOMPARE(store.readString(section, "File4", "none"), QStringLiteral("none"));
+    QCOMPARE(store.readString(section, "Stray", "none"), QStringLiteral("none"));
+}
+
+void TestStartup::appHandlesNewOpenAndRecentFiles()
+{
+    const QString first = m_dir.filePath(QStringLiteral("first.qly"));
+    const QString second = m_dir.filePath(QStringLiteral("second.qly"));
+    QVERIFY(writeDocument(first));
+    QVERIFY(writeDocument(second));
+    CSettingsStore().writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    CQllryApp app({first});
+    QVERIFY(app.InitInstance());
+    CMainFrame& frame = *app.mainFrame();
+
+    m_prompts->chooseFile(second);
+    QVERIFY(frame.executeCommand(CommandId::FileOpen));
+    QCOMPARE(frame.document().path(), second);
+    QCOMPARE(app.recentFiles().entries(), QStringList({second, first}));
+    QVERIFY(frame.executeCommand(CommandId::FileMru2));
+    QCOMPARE(frame.document().path(), first);
+    // A recent-file command past the end of the list does nothing.
+    QVERIFY(frame.executeCommand(CommandId::FileMru4));
+    QCOMPARE(frame.document().path(), first);
+    QVERIFY(frame.executeCommand(CommandId::FileNew));
+    QCOMPARE(frame.document().path(), QString());
+    QVERIFY(frame.close());
+    app.ExitInstance();
+}
+
+void TestStartup::unregister_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("--unregister") << "--unregister";
+    QTest::newRow("/Unregister") << "/Unregister";
+    QTest::newRow("/Unregserver") << "/Unregserver";
+}
+
+void TestStartup::unregister()
+{
+    QFETCH(QString, argument);
+    QString storeFile;
+    {
+        CSettingsStore store;
+        store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"),
+                          QStringLiteral("/x/y.qly"));
+        store.writeInt(QStringLiteral("Window"), QStringLiteral("x1"), 10);
+        store.sync();
+        storeFile = store.fileName();
+    }
+    QVERIFY(QFile::exists(storeFile));
+
+    m_messages->answerNext(MessageAnswer::Ok);
+    CQllryApp app({argument});
+    QVERIFY2(!app.InitInstance(), "the program ends after unregistering");
+    QVERIFY(!app.mainFrame());
+    QCOMPARE(
+        m_messages->texts(),
+        QStringList({"System registry entries have been removed and the INI file (if any) was deleted."}));
+    app.ExitInstance();
+    QVERIFY2(!QFile::exists(storeFile), "the recent-file list is not written back");
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

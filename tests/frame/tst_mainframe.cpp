@@ -1,0 +1,546 @@
+// The main window: menus, toolbar and shortcuts with their texts, command routing and enabling,
+// the status bar, the panes following the tree, closing, and files dropped on the window.
+#include "app/activity.h"
+#include "app/settingsstore.h"
+#include "document/documentfile.h"
+#include "document/qlrydoc.h"
+#include "document/recentfilelist.h"
+#include "frame/commandactions.h"
+#include "frame/mainframe.h"
+#include "frame/rightframe.h"
+#include "frame/statusbar.h"
+#include "tree/leftview.h"
+
+#include "scriptedmessages.h"
+#include "scriptedprompts.h"
+#include "testsettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+struct MenuItem
+{
+    QString caption;
+    QString prompt;
+    QString tip;
+
+    friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
+// Found by QCOMPARE through argument-dependent lookup.
+char* toString(const MenuItem& item)
+{
+    return qstrdup(qPrintable(QStringLiteral("{%1 | %2 | %3}").arg(item.caption, item.prompt, item.tip)));
+}
+
+using MenuItems = QList<MenuItem>;
+
+QList<MenuItem> itemsOf(const QMenu* menu)
+{
+    QList<MenuItem> items;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            items << MenuItem{QStringLiteral("-"), {}, {}};
+        else
+            items << MenuItem{action->text(), action->statusTip(), action->toolTip()};
+    }
+    return items;
+}
+
+// A document file keyed by the built-in pass phrase, with one folder of one record.
+bool writeDocument(const QString& path, const QByteArray& folder)
+{
+    CHierarchyModel model;
+    model.AddRecord(model.AddFolder(folder, KindPassword), "Record");
+    DocHeader header;
+    const std::optional<QByteArray> image = CDocumentFile::save(model, header, {}, false);
+    QFile file(path);
+    return image && file.open(QIODevice::WriteOnly) && file.write(*image) == image->size();
+}
+
+// Stands last in the command chain, as the application does, and notes what reaches it.
+class RecordingTarget : public CCommandTarget
+{
+public:
+    bool handleCommand(CommandId id) override
+    {
+        reached << id;
+        return true;
+    }
+    QList<CommandId> reached;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(MenuItems)
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowAndPanes();
+    void menus_data();
+    void menus();
+    void recentFilesInFileMenu();
+    void shortcuts();
+    void toolbar();
+    void enabling();
+    void commandsRoutedTreeFirst();
+    void statusBarToggles();
+    void nextPaneFocusesForm();
+    void formsFollowSelection();
+
+    void statusBarPanes();
+    void clockRefreshesDate();
+    void statusBarWhileMenuOpen();
+    void contextMenuPromptsAndActivity();
+
+    void closeAsksAndEmptiesTree();
+    void closeCancelledKeepsWindow();
+    void exitClosesWindow();
+    void droppedFilesOpenInTurn();
+
+private:
+    CMainFrame& frame() { return *m_frame; }
+    QModelIndex addRecord(const QByteArray& folder, qint32 kind, const QByteArray& record);
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+void TestMainFrame::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+void TestMainFrame::cleanup()
+{
+    if (m_frame)
+        m_frame->document().setModified(false);
+    m_frame.reset();
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QCOMPARE(m_messages->pendingAnswers(), 0);
+    m_prompts.reset();
+    m_messages.reset();
+    m_settings.reset();
+}
+
+QModelIndex TestMainFrame::addRecord(const QByteArray& folder, qint32 kind, const QByteArray& record)
+{
+    CHierarchyModel& model = frame().document().model();
+    QModelIndex parent = model.FindFolder(folder, true, true, 0);
+    if (!parent.isValid())
+        parent = model.AddFolder(folder, kind);
+    return model.AddRecord(parent, record);
+}
+
+void TestMainFrame::windowAndPanes()
+{
+    QCOMPARE(frame().windowTitle(), QStringLiteral("Quillory"));
+    QSplitter* splitter = frame().splitter();
+    QCOMPARE(splitter->count(), 2);
+    QCOMPARE(splitter->widget(0), frame().leftView());
+    QCOMPARE(splitter->widget(1), frame().rightFrame());
+    QCOMPARE(splitter->sizes().at(0), CLeftView::InitialWidth);
+    QCOMPARE(frame().rightFrame()->formNumber(), int(CRightFrame::FormMain));
+    // The title stays the program's when a file is open: the root shows the file's name.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mine.qly"));
+    QVERIFY(writeDocument(path, "Mail"));
+    QVERIFY(frame().document().openDocument(path));
+    QCOMPARE(frame().windowTitle(), QStringLiteral("Quillory"));
+    QCOMPARE(frame().document().model().label(frame().document().model().root()), QByteArray("mine.qly"));
+}
+
+void TestMainFrame::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<MenuItems>("items");
+    const MenuItem separator{"-", {}, {}};
+
+    QTest::newRow("File") << "&File"
+                          << MenuItems{{"&New\tCtrl+N", "Create a new document", "New"},
+                                       {"&Open...\tCtrl+O", "Open an existing document", "Open"},
+                                       {"&Save\tCtrl+S", "Save the active document", "Save"},
+                                       {"Save &As...", "Save the active document with a new name", "Save As"},
+                                       separator,
+                                       {"Recent File", "", "Recent File"},
+                                       separator,
+                                       {"E&xit", "Quit the application; prompts to save documents", "Exit"}};
+    QTest::newRow("Edit") << "&Edit"
+                          << MenuItems{{"&Find...\tAlt+F3", "Find record or folder", "Find"},
+                                       {"Find &Next...\tF3", "Find next", "Find next"},
+                                       separator,
+                                       {"&Change Password ...", "Change password", "Change password"}};
+    QTest::newRow("New") << "&New"
+                         << MenuItems{{"&Folder...", "Create a new folder", "Create a new folder"},
+                                      {"&Record...", "Add a new record to folder", "Add a new record"}};
+    QTest::newRow("View") << "&View"
+                          << MenuItems{{"&Status Bar", "Show or hide the status bar", "Toggle StatusBar"},
+                                       separator,
+                                       {"&Options", "Program options", "Options"}};
+    QTest::newRow("Help") << "&Help"
+                          << MenuItems{{"&Contents", "Help topics", "Help topics"},
+                                       {"&Index", "Help Index", "Help Index"},
+                                       separator,
+                                       {"&Tip of the day...", "Display the tip of the day", "Tip of the day"},
+                                       {"&View License", "View License", "View License"},
+                                       separator,
+                                       {"&About ...",
+                                        "Display program information, version number and copyright",
+                                        "About"}};
+}
+
+void TestMainFrame::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(MenuItems, items);
+    QMenu* shown = frame().commandActions().menu(menu);
+    QVERIFY(shown);
+    QCOMPARE(itemsOf(shown), items);
+
+    QStringList titles;
+    for (const QAction* action : frame().menuBar()->actions())
+        titles << action->text();
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "&New", "&View", "&Help"}));
+}
+
+void TestMainFrame::recentFilesInFileMenu()
+{
+    CRecentFileList recent;
+    recent.add(QStringLiteral("/home/me/B&B.qly"));
+    recent.add(QStringLiteral("/home/me/second.qly"));
+    frame().setRecentFileList(&recent);
+    QStringList shown;
+    for (QAction* action : frame().commandActions().recentFileActions()) {
+        shown << action->text();
+        QCOMPARE(action->statusTip(), QStringLiteral("Open this document"));
+    }
+    QCOMPARE(shown, QStringList({"&1 /home/me/second.qly", "&2 /home/me/B&&B.qly"}));
+    const QList<QAction*> file = frame().commandActions().menu("&File")->actions();
+    QCOMPARE(file.at(5)->text(), shown.at(0));
+    QVERIFY(file.at(7)->isSeparator());
+    frame().setRecentFileList(nullptr);
+}
+
+void TestMainFrame::shortcuts()
+{
+    const CCommandActions& actions = frame().commandActions();
+    const struct
+    {
+        CommandId id;
+        QKeySequence keys;
+        const char* prompt;
+    } expected[] = {
+        {CommandId::FileNew, QKeySequence(Qt::CTRL | Qt::Key_N), "Create a new document"},
+        {CommandId::FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O), "Open an existing document"},
+        {CommandId::FileSave, QKeySequence(Qt::CTRL | Qt::Key_S), "Save the active document"},
+        {CommandId::EditFind, QKeySequence(Qt::ALT | Qt::Key_F3), "Find record or folder"},
+        {CommandId::EditFindNext, QKeySequence(Qt::Key_F3), "Find next"},
+        {CommandId::InsertNew, QKeySequence(Qt::ALT | Qt::Key_Insert), "Insert new"},
+        {CommandId::DeleteItem, QKeySequence(Qt::ALT | Qt::Key_Delete), "Delete"},
+        {CommandId::NextPane, QKeySequence(Qt::Key_F6), "Switch to the next window pane"},
+        {CommandId::PreviousPane, QKeySequence(Qt::SHIFT | Qt::Key_F6),
+         "Switch back to the previous window pane"},
+    };
+    for (const auto& each : expected) {
+        QAction* action = actions.action(each.id);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), each.keys);
+        QCOMPARE(action->statusTip(), QString::fromLatin1(each.prompt));
+        QVERIFY2(frame().actions().contains(action), "the shortcut works anywhere in the window");
+    }
+}
+
+void TestMainFrame::toolbar()
+{
+    QStringList tips;
+    for (const QAction* action : frame().commandActions().toolBar()->actions())
+        tips << (action->isSeparator() ? QStringLiteral("-") : action->toolTip());
+    QCOMPARE(tips, QStringList({"New", "Open", "Save", "-", "Add folder", "Add record", "Lock", "-", "Find",
+                                "Find next"}));
+    for (const QAction* action : frame().commandActions().toolBar()->actions())
+        QVERIFY(action->isSeparator() || !action->icon().isNull());
+}
+
+void TestMainFrame::enabling()
+{
+    CCommandActions& actions = frame().commandActions();
+    QAction* lock = actions.toolbarAction(CommandId::Lock);
+    addRecord("Mail", KindPassword, "Work");
+    frame().leftView()->SetLockState(false);
+    frame().updateCommandUi();
+    QVERIFY(lock->isEnabled());
+    QVERIFY2(!actions.action(CommandId::EditFindNext)->isEnabled(), "nothing found yet");
+
+    frame().leftView()->SetLockState(true);
+    // The idle-time update follows the lock on its own.
+    QTRY_VERIFY(!lock->isEnabled());
+    // Everything else stays enabled, locked or not: the commands refuse by themselves.
+    for (const CommandId id :
+         {CommandId::FileNew, CommandId::FileOpen, CommandId::FileSave, CommandId::FileSaveAs,
+          CommandId::AppExit, CommandId::EditFind, CommandId::ChangePassword, CommandId::CreateFolder,
+          CommandId::AddRecord, CommandId::ViewStatusBar, CommandId::ViewOptions, CommandId::HelpContents,
+          CommandId::HelpIndex, CommandId::TipOfTheDay, CommandId::ViewLicense, CommandId::AppAbout,
+          CommandId::InsertNew, CommandId::DeleteItem})
+        QVERIFY(actions.action(id)->isEnabled());
+    QVERIFY(actions.toolbarAction(CommandId::CreateFolder)->isEnabled());
+    QVERIFY(actions.toolbarAction(CommandId::AddRecord)->isEnabled());
+}
+
+void TestMainFrame::commandsRoutedTreeFirst()
+{
+    RecordingTarget application;
+    CMainFrame routed(&application);
+    const std::vector<CCommandTarget*>& chain = routed.router().targets();
+    QCOMPARE(chain.size(), std::size_t(4));
+    QCOMPARE(chain.front(), static_cast<CCommandTarget*>(routed.leftView()));
+    QCOMPARE(chain.at(2), static_cast<CCommandTarget*>(&routed));
+    QCOMPARE(chain.back(), static_cast<CCommandTarget*>(&application));
+
+    // Nobody before the application takes New or Open.
+    routed.commandActions().action(CommandId::FileNew)->trigger();
+    routed.commandActions().action(CommandId::FileOpen)->trigger();
+    // The document takes Save: with no path it asks for a name (cancelled here).
+    m_prompts->chooseFile(QString());
+    routed.commandActions().action(CommandId::FileSave)->trigger();
+    QCOMPARE(m_prompts->asked(ScriptedPrompts::Kind::FileName).size(), 1);
+    // The main window takes the status bar's command.
+    routed.commandActions().action(CommandId::ViewStatusBar)->trigger();
+    // A command from the tree's pop-up menu goes along the same chain.
+    routed.leftView()
+        ->contextMenus()
+        .action(CTreeContextMenus::Level::Root, CommandId::CreateFolder)
+        ->trigger();
+    QCOMPARE(application.reached,
+             QList<CommandId>({CommandId::FileNew, CommandId::FileOpen, CommandId::CreateFolder}));
+}
+
+void TestMainFrame::statusBarToggles()
+{
+    QAction* toggle = frame().commandActions().action(CommandId::ViewStatusBar);
+    frame().updateCommandUi();
+    QVERIFY(toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(frame().frameStatusBar()->isHidden());
+    frame().updateCommandUi();
+    QVERIFY(!toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(frame().frameStatusBar()->isVisible());
+}
+
+void TestMainFrame::nextPaneFocusesForm()
+{
+    QApplication::setActiveWindow(&frame());
+    const QModelIndex record = addRecord("Mail", KindPassword, "Work");
+    frame().leftView()->SetLockState(false);
+    frame().leftView()->selectItem(record);
+    QVERIFY(frame().leftView()->hasFocus());
+
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
+        frame().leftView()->setFocus();
+        QTest::keySequence(&frame(), keys);
+        QWidget* form = frame().rightFrame()->form(CRightFrame::FormPass);
+        QVERIFY2(form->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == form,
+                 qPrintable(keys.toString()));
+    }
+    // A new selection brings the focus back to the tree.
+    frame().leftView()->selectItem(frame().document().model().root());
+    QVERIFY(frame().leftView()->hasFocus());
+}
+
+void TestMainFrame::formsFollowSelection()
+{
+    const QModelIndex password = addRecord("Mail", KindPassword, "Work");
+    const QModelIndex registration = addRecord("Licences", KindRegistration, "Editor");
+    const QModelIndex note = addRecord("Notes", KindMiscellaneous, "Door");
+    CLeftView& tree = *frame().leftView();
+    CRightFrame& right = *frame().rightFrame();
+    tree.SetLockState(false);
+
+    tree.selectItem(password);
+    QCOMPARE(right.formNumber(), int(CRightFrame::FormPass));
+    tree.selectItem(registration);
+    QCOMPARE(right.formNumber(), int(CRightFrame::FormReg));
+    tree.selectItem(note);
+    QCOMPARE(right.formNumber(), int(CRightFrame::FormMisc));
+    tree.selectItem(registration.parent());
+    QCOMPARE(right.formNumber(), int(CRightFrame::FormMain));
+    QVERIFY(!right.form(CRightFrame::FormPass)->isVisible());
+    QVERIFY(right.form(CRightFrame::FormMain)->isVisible());
+}
+
+void TestMainFrame::statusBarPanes()
+{
+    CStatusBar& bar = *frame().frameStatusBar();
+    QCOMPARE(bar.paneText(CStatusBar::MessagePane), QStringLiteral("Ready"));
+    QCOMPARE(bar.paneText(CStatusBar::DatePane), CStatusBar::todayText());
+    QVERIFY(!CStatusBar::todayText().isEmpty());
+    QVERIFY(bar.pane(CStatusBar::DatePane)->isEnabled());
+
+    bar.setKeyStateReader([] { return CKeyStates{true, false, true}; });
+    QCOMPARE(bar.paneText(CStatusBar::CapsPane), QStringLiteral("CAP"));
+    QCOMPARE(bar.paneText(CStatusBar::NumPane), QString());
+    QCOMPARE(bar.paneText(CStatusBar::ScrollPane), QStringLiteral("SCRL"));
+    bar.setKeyStateReader([] { return CKeyStates{false, true, false}; });
+    QCOMPARE(bar.paneText(CStatusBar::CapsPane), QString());
+    QCOMPARE(bar.paneText(CStatusBar::NumPane), QStringLiteral("NUM"));
+    QCOMPARE(bar.paneText(CStatusBar::ScrollPane), QString());
+    for (int pane = CStatusBar::CapsPane; pane < CStatusBar::PaneCount; ++pane)
+        QVERIFY(bar.pane(pane)->isVisible());
+}
+
+void TestMainFrame::clockRefreshesDate()
+{
+    CStatusBar& bar = *frame().frameStatusBar();
+    QCOMPARE(bar.clock().interval(), 60000);
+    QVERIFY(bar.clock().isActive());
+    bool caps = false;
+    bar.setKeyStateReader([&caps] { return CKeyStates{caps, false, false}; });
+    bar.pane(CStatusBar::DatePane)->setText(QStringLiteral("stale"));
+    caps = true;
+    bar.clock().setInterval(0);
+    QTRY_COMPARE(bar.paneText(CStatusBar::DatePane), CStatusBar::todayText());
+    QTRY_COMPARE(bar.paneText(CStatusBar::CapsPane), QStringLiteral("CAP"));
+}
+
+void TestMainFrame::statusBarWhileMenuOpen()
+{
+    CStatusBar& bar = *frame().frameStatusBar();
+    QMenu* file = frame().commandActions().menu("&File");
+    QSignalSpy activity(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
+
+    // Opening the menu from the menu bar highlights its title, then pops it up.
+    frame().menuBar()->setActiveAction(file->menuAction());
+    QTRY_VERIFY(file->isVisible());
+    QVERIFY(bar.takesWholeBar());
+    for (int pane = CStatusBar::CapsPane; pane < CStatusBar::PaneCount; ++pane)
+        QVERIFY(bar.pane(pane)->isHidden());
+
+    file->setActiveAction(frame().commandActions().action(CommandId::FileSaveAs));
+    QCOMPARE(bar.paneText(CStatusBar::MessagePane),
+             QStringLiteral("Save the active document with a new name"));
+    QVERIFY(activity.size() >= 2);
+
+    file->hide();
+    QVERIFY(!bar.takesWholeBar());
+    QCOMPARE(bar.paneText(CStatusBar::MessagePane), QStringLiteral("Ready"));
+    for (int pane = CStatusBar::CapsPane; pane < CStatusBar::PaneCount; ++pane)
+        QVERIFY(!bar.pane(pane)->isHidden());
+    QCOMPARE(bar.paneText(CStatusBar::DatePane), CStatusBar::todayText());
+}
+
+void TestMainFrame::contextMenuPromptsAndActivity()
+{
+    CStatusBar& bar = *frame().frameStatusBar();
+    QMenu* root = frame().leftView()->contextMenuFor(frame().document().model().root());
+    QSignalSpy activity(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
+    root->popup(frame().mapToGlobal(QPoint(20, 80)));
+    QTRY_VERIFY(root->isVisible());
+    QAction* create =
+        frame().leftView()->contextMenus().action(CTreeContextMenus::Level::Root, CommandId::CreateFolder);
+    root->setActiveAction(create);
+    QCOMPARE(bar.paneText(CStatusBar::MessagePane), QStringLiteral("Create a new folder"));
+    root->hide();
+    QCOMPARE(bar.paneText(CStatusBar::MessagePane), QStringLiteral("Ready"));
+    QVERIFY(activity.size() >= 3);
+}
+
+void TestMainFrame::closeAsksAndEmptiesTree()
+{
+    addRecord("Mail", KindPassword, "Work");
+    m_messages->answerNext(MessageAnswer::No);
+    QVERIFY(frame().close());
+    QCOMPARE(m_messages->texts(), QStringList({"Save changes to Untitled?"}));
+    QCOMPARE(m_messages->shown().first().buttons, MessageButtons::YesNoCancel);
+    QVERIFY(!frame().document().model().root().isValid());
+    QVERIFY(!frame().document().isModified());
+    const CSettingsStore store;
+    for (const char* value : {"flags", "showCmd", "x1", "y1", "x2", "y2"})
+        QVERIFY2(store.readInt(QStringLiteral("Window"), QString::fromLatin1(value), -1) != -1, value);
+}
+
+void TestMainFrame::closeCancelledKeepsWindow()
+{
+    frame().setGeometry(40, 50, 500, 400);
+    addRecord("Mail", KindPassword, "Work");
+    m_messages->answerNext(MessageAnswer::Cancel);
+    QVERIFY(!frame().close());
+    QVERIFY(frame().isVisible());
+    QVERIFY(frame().document().isModified());
+    QVERIFY(frame().document().model().root().isValid());
+    // The placement was written before the question.
+    const CSettingsStore store;
+    QCOMPARE(store.readInt("Window", "x1", -1), frame().geometry().left());
+    QCOMPARE(store.readInt("Window", "y2", -1), frame().geometry().bottom() + 1);
+    QCOMPARE(store.readInt("Window", "showCmd", -1), 1);
+}
+
+void TestMainFrame::exitClosesWindow()
+{
+    frame().commandActions().action(CommandId::AppExit)->trigger();
+    QVERIFY(!frame().isVisible());
+}
+
+void TestMainFrame::droppedFilesOpenInTurn()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.qly"));
+    const QString second = dir.filePath(QStringLiteral("second.qly"));
+    QVERIFY(writeDocument(first, "One"));
+    QVERIFY(writeDocument(second, "Two"));
+    CRecentFileList recent;
+    frame().setRecentFileList(&recent);
+    frame().setAcceptDrops(true);
+
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl(QStringLiteral("https://x.test/"))});
+    const QPoint at(frame().width() / 2, frame().height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame(), &drop);
+    QVERIFY(drop.isAccepted());
+
+    QTRY_COMPARE(frame().document().path(), second);
+    QCOMPARE(recent.entries(), QStringList({second, first}));
+    frame().setRecentFileList(nullptr);
+
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QApplication::sendEvent(&frame(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"

@@ -1,0 +1,567 @@
+// The left pane: order, pictures, expansion, label editing, pop-up menus, the form chosen per
+// selection and the lock state it shows.
+#include "app/activity.h"
+#include "document/hierarchymodel.h"
+#include "tree/imagestrip.h"
+#include "tree/leftview.h"
+#include "tree/treeimages.h"
+
+#include "scriptedmessages.h"
+#include "testsettings.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct Tree
+{
+    CHierarchyModel model;
+    CLeftView view;
+    // Rows move as siblings arrive: the items are held by persistent indexes.
+    QPersistentModelIndex passwords;
+    QPersistentModelIndex registrations;
+    QPersistentModelIndex misc;
+    QPersistentModelIndex odd; // a folder of kind 7
+    QPersistentModelIndex bank;
+    QPersistentModelIndex mail;
+    QPersistentModelIndex licence;
+    QPersistentModelIndex note;
+    QPersistentModelIndex stray;
+
+    Tree()
+    {
+        passwords = model.AddFolder("Passwords", KindPassword);
+        registrations = model.AddFolder("Registrations", KindRegistration);
+        misc = model.AddFolder("Misc", KindMiscellaneous);
+        odd = model.AddFolder("Odd", 7);
+        mail = model.AddRecord(passwords, "Mail");
+        bank = model.AddRecord(passwords, "Bank");
+        licence = model.AddRecord(registrations, "Licence");
+        note = model.AddRecord(misc, "Note");
+        stray = model.AddRecord(odd, "Stray");
+        model.setModified(false);
+        view.setHierarchy(&model);
+        view.OnInitialUpdate();
+        view.resize(260, 400);
+    }
+
+    QModelIndex root() const { return model.root(); }
+
+    // The labels of the rows on show, top to bottom.
+    QStringList shownLabels() const
+    {
+        QStringList labels;
+        for (QModelIndex row = view.model()->index(0, 0); row.isValid(); row = view.indexBelow(row))
+            labels << row.data().toString();
+        return labels;
+    }
+};
+
+QModelIndex itemNamed(const Tree& tree, const QString& name)
+{
+    if (name == QLatin1String("root"))
+        return tree.root();
+    const QModelIndexList found =
+        tree.model.match(tree.root(), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+// Whether the row shows the picture: its opaque pixels appear somewhere along the row.
+bool rowShows(CLeftView& view, const QModelIndex& item, int image)
+{
+    const QImage shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = TreeImages::strip().image().copy(image * 16, 0, 16, 16);
+    const QRect row = view.visualRect(item);
+    const QColor green = CImageStrip::maskColor();
+    for (int x = 0; x + 16 <= shot.width(); ++x) {
+        for (int y = row.top(); y <= row.bottom() - 15 && y + 16 <= shot.height(); ++y) {
+            bool same = true;
+            for (int py = 0; same && py < 16; ++py) {
+                for (int px = 0; same && px < 16; ++px) {
+                    const QRgb want = picture.pixel(px, py);
+                    if (QColor(want) != green && shot.pixel(x + px, y + py) != want)
+                        same = false;
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+QLineEdit* startEdit(CLeftView& view, const QModelIndex& item)
+{
+    view.edit(item);
+    return qobject_cast<QLineEdit*>(view.indexWidget(item));
+}
+
+QStringList captions(const QMenu* menu)
+{
+    QStringList result;
+    for (const QAction* action : menu->actions())
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return result;
+}
+
+} // namespace
+
+class TestLeftView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsSiblingsInCaseBlindOrder();
+    void renamedItemKeepsItsPlace();
+    void picturesFollowExpansion();
+    void keyboardMovesSelectionAndExpands();
+    void lastChildGoneClosesParent();
+    void loadingResetSelectsRoot();
+
+    void formPerSelection_data();
+    void formPerSelection();
+    void sameSelectionDoesNotSwitch();
+
+    void labelEdit_data();
+    void labelEdit();
+    void renameItemReselects();
+    void editEndedByMovingSelectionLeavesItMoved();
+
+    void contextMenuPerLevel_data();
+    void contextMenuPerLevel();
+    void rightClickSelectsAndPopsUp();
+    void contextMenuCommandIsAnnounced();
+
+    void lockState();
+    void activityIsAnnounced();
+
+private:
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<Tree> m_tree;
+};
+
+void TestLeftView::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_tree = std::make_unique<Tree>();
+}
+
+void TestLeftView::cleanup()
+{
+    m_tree.reset();
+    m_messages.reset();
+    m_settings.reset();
+}
+
+void TestLeftView::showsSiblingsInCaseBlindOrder()
+{
+    CHierarchyModel model;
+    QAbstractItemModelTester tester(&model);
+    CLeftView view;
+    view.setHierarchy(&model);
+    for (const char* name : {"beta", "Alpha", "gamma", "alpha 2", "Beta 0"})
+        model.AddFolder(name, KindPassword);
+    const QModelIndex beta = model.FindFolder("beta", true, true, 0);
+    for (const char* name : {"zulu", "Echo", "delta"})
+        model.AddRecord(beta, name);
+    view.expandAll();
+
+    QStringList labels;
+    for (QModelIndex row = model.index(0, 0); row.isValid(); row = view.indexBelow(row))
+        labels << row.data().toString();
+    QCOMPARE(labels, QStringList({"Quillory", "Alpha", "alpha 2", "beta", "delta", "Echo", "zulu", "Beta 0",
+                                  "gamma"}));
+}
+
+void TestLeftView::renamedItemKeepsItsPlace()
+{
+    Tree& t = *m_tree;
+    t.view.expandAll();
+    // A label another record of the folder already has: no uniqueness check, no re-sorting.
+    QVERIFY(t.view.RenameItem(t.bank, "Mail", false));
+    QCOMPARE(t.model.label(t.bank), QByteArray("Mail"));
+    QCOMPARE(t.model.recordData(t.bank)->name, QByteArray("Mail"));
+    QCOMPARE(t.shownLabels().mid(0, 4), QStringList({"Quillory", "Misc", "Note", "Odd"}));
+    QCOMPARE(t.view.indexBelow(t.bank), QModelIndex(t.mail));
+    QCOMPARE(t.view.currentIndex(), QModelIndex(t.bank));
+}
+
+void TestLeftView::picturesFollowExpansion()
+{
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootClosed));
+    QVERIFY(rowShows(t.view, t.root(), CHierarchyModel::ImageRootClosed));
+
+    t.view.expand(t.root());
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootOpen));
+    QVERIFY(t.view.expandNotified());
+    QCOMPARE(t.model.image(t.passwords), int(CHierarchyModel::ImageFolderClosed));
+    QVERIFY(rowShows(t.view, t.root(), CHierarchyModel::ImageRootOpen));
+    QVERIFY(rowShows(t.view, t.passwords, CHierarchyModel::ImageFolderClosed));
+
+    t.view.expand(t.passwords);
+    QCOMPARE(t.model.image(t.passwords), int(CHierarchyModel::ImageFolderOpen));
+    QVERIFY(rowShows(t.view, t.passwords, CHierarchyModel::ImageFolderOpen));
+    QVERIFY(rowShows(t.view, t.bank, CHierarchyModel::ImageKeys));
+    t.view.expandAll();
+    QVERIFY(rowShows(t.view, t.licence, CHierarchyModel::ImageCard));
+    QVERIFY(rowShows(t.view, t.note, CHierarchyModel::ImageBookPage));
+    QVERIFY(rowShows(t.view, t.stray, CHierarchyModel::ImagePage));
+
+    // A selected item keeps its picture as it is.
+    t.view.selectItem(t.misc);
+    QVERIFY(rowShows(t.view, t.misc, CHierarchyModel::ImageFolderOpen));
+
+    t.view.collapse(t.passwords);
+    QCOMPARE(t.model.image(t.passwords), int(CHierarchyModel::ImageFolderClosed));
+    t.view.setExpandNotified(false);
+    t.view.collapse(t.root());
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootClosed));
+    QVERIFY(t.view.expandNotified());
+    // Expansion is no change of the document.
+    QVERIFY(!t.model.isModified());
+}
+
+void TestLeftView::keyboardMovesSelectionAndExpands()
+{
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expand(t.root());
+    t.view.expand(t.passwords);
+    t.view.selectItem(t.odd);
+    QSignalSpy shown(&t.view, &CLeftView::showFormRequested);
+
+    QTest::keyClick(&t.view, Qt::Key_Down); // Passwords
+    QTest::keyClick(&t.view, Qt::Key_Down); // Bank
+    QCOMPARE(t.view.currentIndex(), QModelIndex(t.bank));
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.last().at(0).toInt(), int(CLeftView::FormPass));
+
+    QTest::keyClick(&t.view, Qt::Key_Left); // back to the folder
+    QTest::keyClick(&t.view, Qt::Key_Left); // closes it
+    QCOMPARE(t.view.currentIndex(), QModelIndex(t.passwords));
+    QCOMPARE(t.model.image(t.passwords), int(CHierarchyModel::ImageFolderClosed));
+    QTest::keyClick(&t.view, Qt::Key_Right);
+    QCOMPARE(t.model.image(t.passwords), int(CHierarchyModel::ImageFolderOpen));
+}
+
+void TestLeftView::lastChildGoneClosesParent()
+{
+    Tree& t = *m_tree;
+    t.view.expandAll();
+    QVERIFY(t.model.DeleteRecord(t.licence));
+    QCOMPARE(t.model.image(t.registrations), int(CHierarchyModel::ImageFolderClosed));
+    QVERIFY(!t.view.isExpanded(t.registrations));
+
+    QVERIFY(t.model.RemoveAllFolders(false));
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootClosed));
+    QVERIFY(!t.view.isExpanded(t.root()));
+    QCOMPARE(t.view.currentIndex(), t.root());
+
+    // The next folder arrives under a closed root.
+    t.model.AddFolder("New", KindPassword);
+    QVERIFY(!t.view.isExpanded(t.root()));
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootClosed));
+}
+
+void TestLeftView::loadingResetSelectsRoot()
+{
+    Tree& t = *m_tree;
+    t.view.expandAll();
+    t.view.selectItem(t.bank);
+    QSignalSpy shown(&t.view, &CLeftView::showFormRequested);
+    QVERIFY(t.model.RemoveAllFolders(false));
+    {
+        CHierarchyModel::BulkInsert load(t.model);
+        t.model.AddRecord(t.model.AddFolder("Loaded", KindRegistration), "One");
+    }
+    QCOMPARE(t.view.currentIndex(), t.root());
+    QCOMPARE(shown.last().at(0).toInt(), int(CLeftView::FormMain));
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootClosed));
+    t.view.expand(t.root());
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootOpen));
+    QCOMPARE(t.shownLabels(), QStringList({"Quillory", "Loaded"}));
+}
+
+void TestLeftView::formPerSelection_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("form");
+    QTest::newRow("root") << "root" << int(CLeftView::FormMain);
+    QTest::newRow("folder") << "Passwords" << int(CLeftView::FormMain);
+    QTest::newRow("password record") << "Bank" << int(CLeftView::FormPass);
+    QTest::newRow("registration record") << "Licence" << int(CLeftView::FormReg);
+    QTest::newRow("miscellaneous record") << "Note" << int(CLeftView::FormMisc);
+    QTest::newRow("record of kind 7") << "Stray" << int(CLeftView::FormMain);
+}
+
+void TestLeftView::formPerSelection()
+{
+    QFETCH(QString, item);
+    QFETCH(int, form);
+    Tree& t = *m_tree;
+    // Start somewhere else, so the selection really changes.
+    t.view.selectItem(t.odd);
+
+    QList<QPair<QString, int>> calls;
+    connect(&t.view, &CLeftView::loadRecordRequested, this,
+            [&](int n) { calls << qMakePair(QString("load"), n); });
+    connect(&t.view, &CLeftView::showFormRequested, this,
+            [&](int n) { calls << qMakePair(QString("show"), n); });
+    QVERIFY(t.view.selectItem(itemNamed(t, item)));
+
+    QList<QPair<QString, int>> expected;
+    if (form != CLeftView::FormMain)
+        expected << qMakePair(QString("load"), form);
+    expected << qMakePair(QString("show"), form);
+    QCOMPARE(calls, expected);
+    QCOMPARE(t.view.formNumber(), form);
+    QCOMPARE(CLeftView::formNumberFor(t.model, itemNamed(t, item)), form);
+}
+
+void TestLeftView::sameSelectionDoesNotSwitch()
+{
+    Tree& t = *m_tree;
+    t.view.selectItem(t.bank);
+    t.view.selectItem(t.licence);
+    QSignalSpy shown(&t.view, &CLeftView::showFormRequested);
+    QSignalSpy loaded(&t.view, &CLeftView::loadRecordRequested);
+    t.view.selectItem(t.licence);
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(loaded.size(), 0);
+    t.view.selectItem(t.passwords);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0).toInt(), int(CLeftView::FormMain));
+}
+
+void TestLeftView::labelEdit_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("typed"); // empty: the text is cleared
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("record renamed") << "Bank"
+                                    << "Savings" << int(Qt::Key_Return) << "Savings";
+    QTest::newRow("folder renamed") << "Misc"
+                                    << "Notes" << int(Qt::Key_Return) << "Notes";
+    QTest::newRow("cancelled") << "Bank"
+                               << "Savings" << int(Qt::Key_Escape) << "Bank";
+    QTest::newRow("ended empty") << "Bank"
+                                 << "" << int(Qt::Key_Return) << "Bank";
+    QTest::newRow("root") << "root"
+                          << "Mine" << int(Qt::Key_Return) << "Quillory";
+    QTest::newRow("tab ends it") << "Licence"
+                                 << "Key" << int(Qt::Key_Tab) << "Key";
+}
+
+void TestLeftView::labelEdit()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, label);
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expandAll();
+    const QPersistentModelIndex edited = itemNamed(t, item);
+    t.view.selectItem(edited);
+
+    QLineEdit* editor = startEdit(t.view, edited);
+    QVERIFY(editor);
+    editor->clear();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key(key));
+
+    // Return ends the edit from the event loop, after the editor has seen the key.
+    QTRY_VERIFY(!t.view.isEditingLabel());
+    QVERIFY(!t.view.indexWidget(edited));
+    QCOMPARE(QString::fromUtf8(t.model.label(edited)), label);
+    if (t.model.IsRecord(edited))
+        QCOMPARE(QString::fromUtf8(t.model.recordData(edited)->name), label);
+    QVERIFY2(t.model.isModified(), "every ended edit marks the document modified");
+    QCOMPARE(t.view.currentIndex(), QModelIndex(edited));
+}
+
+void TestLeftView::renameItemReselects()
+{
+    Tree& t = *m_tree;
+    t.view.selectItem(t.licence);
+    QSignalSpy shown(&t.view, &CLeftView::showFormRequested);
+    QSignalSpy loaded(&t.view, &CLeftView::loadRecordRequested);
+    QVERIFY(t.view.RenameItem(t.licence, "Office", false));
+    // Through the root and back: the form loads the record again under its new name.
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).at(0).toInt(), int(CLeftView::FormMain));
+    QCOMPARE(shown.at(1).at(0).toInt(), int(CLeftView::FormReg));
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(t.view.currentIndex(), QModelIndex(t.licence));
+
+    QVERIFY(!t.view.RenameItem(t.root(), "Mine", false));
+    QCOMPARE(t.model.label(t.root()), QByteArray("Quillory"));
+    QVERIFY(t.view.RenameItem(t.root(), "mine.qly", true));
+    QCOMPARE(t.model.label(t.root()), QByteArray("mine.qly"));
+}
+
+void TestLeftView::editEndedByMovingSelectionLeavesItMoved()
+{
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expandAll();
+    t.view.selectItem(t.bank);
+    QLineEdit* editor = startEdit(t.view, t.bank);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Savings"));
+    t.view.selectItem(t.note);
+    QCOMPARE(t.model.label(t.bank), QByteArray("Savings"));
+    QCOMPARE(t.view.currentIndex(), QModelIndex(t.note));
+    QCOMPARE(t.view.formNumber(), int(CLeftView::FormMisc));
+    QVERIFY(t.model.isModified());
+}
+
+void TestLeftView::contextMenuPerLevel_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<bool>>("enabled");
+
+    const QStringList root{"&Unlock", "&Lock", "-", "&Create Folder..."};
+    QTest::newRow("root, unlocked") << "root" << false << root << QList<bool>{false, true, true, true};
+    QTest::newRow("root, locked") << "root" << true << root << QList<bool>{true, false, true, true};
+    QTest::newRow("folder") << "Passwords" << false
+                            << QStringList{"&New Record\t Alt+INS", "&Rename", "&Delete\tAlt+DEL"}
+                            << QList<bool>{true, true, true};
+    QTest::newRow("record") << "Bank" << false << QStringList{"&Rename", "&Delete\tAlt+DEL"}
+                            << QList<bool>{true, true};
+}
+
+void TestLeftView::contextMenuPerLevel()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, locked);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<bool>, enabled);
+    Tree& t = *m_tree;
+    t.view.SetLockState(locked);
+
+    QMenu* menu = t.view.contextMenuFor(itemNamed(t, item));
+    QVERIFY(menu);
+    QCOMPARE(::captions(menu), captions);
+    QList<bool> states;
+    for (const QAction* action : menu->actions())
+        states << action->isEnabled();
+    QCOMPARE(states, enabled);
+}
+
+void TestLeftView::rightClickSelectsAndPopsUp()
+{
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expandAll();
+    QSignalSpy activity(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
+
+    QStringList shownCaptions;
+    QTimer::singleShot(0, this, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup) {
+            shownCaptions = captions(popup);
+            popup->close();
+        }
+    });
+    const QPoint at = t.view.visualRect(t.licence).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, t.view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(t.view.viewport(), &event);
+
+    QCOMPARE(t.view.currentIndex(), QModelIndex(t.licence));
+    QCOMPARE(shownCaptions, QStringList({"&Rename", "&Delete\tAlt+DEL"}));
+    QVERIFY(activity.size() >= 1);
+}
+
+void TestLeftView::contextMenuCommandIsAnnounced()
+{
+    Tree& t = *m_tree;
+    QSignalSpy chosen(&t.view, &CLeftView::commandRequested);
+    t.view.contextMenus().action(CTreeContextMenus::Level::Folder, CommandId::DeleteFolder)->trigger();
+    t.view.contextMenus().action(CTreeContextMenus::Level::Root, CommandId::CreateFolder)->trigger();
+    QCOMPARE(chosen.size(), 2);
+    QCOMPARE(chosen.at(0).at(0).value<CommandId>(), CommandId::DeleteFolder);
+    QCOMPARE(chosen.at(1).at(0).value<CommandId>(), CommandId::CreateFolder);
+}
+
+void TestLeftView::lockState()
+{
+    Tree& t = *m_tree;
+    t.view.expandAll();
+    t.view.selectItem(t.bank);
+
+    t.view.SetLockState(true);
+    QVERIFY(t.view.IsLocked());
+    QVERIFY(!t.view.isExpanded(t.root()));
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(t.view.currentIndex(), t.root());
+    CCommandState lock;
+    QVERIFY(t.view.updateCommand(CommandId::Lock, lock));
+    QVERIFY(!lock.enabled);
+
+    t.view.SetLockState(false);
+    QVERIFY(!t.view.IsLocked());
+    QVERIFY(t.view.isExpanded(t.root()));
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootOpen));
+
+    // Unlocking an already open root gets no expansion report: the picture is set directly.
+    t.model.setImage(t.root(), CHierarchyModel::ImageRootClosed);
+    t.view.SetLockState(false);
+    QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootOpen));
+
+    // Collapsing the root by hand hides the records: they count as locked.
+    t.view.collapse(t.root());
+    QVERIFY(t.view.IsLocked());
+
+    // An empty document is never locked.
+    QVERIFY(t.model.RemoveAllFolders(false));
+    t.view.SetLockState(true);
+    QVERIFY(!t.view.IsLocked());
+    QVERIFY(!t.view.lockedFlag());
+}
+
+void TestLeftView::activityIsAnnounced()
+{
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expand(t.root());
+    QSignalSpy activity(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
+
+    t.view.selectItem(t.passwords);
+    QCOMPARE(activity.size(), 1);
+    // A left press on the selected row changes nothing but still counts.
+    QTest::mousePress(t.view.viewport(), Qt::LeftButton, {}, t.view.visualRect(t.passwords).center());
+    QTest::mouseRelease(t.view.viewport(), Qt::LeftButton, {}, t.view.visualRect(t.passwords).center());
+    QCOMPARE(activity.size(), 2);
+    // A right press alone is no sign of activity; the pop-up it brings is.
+    QTest::mousePress(t.view.viewport(), Qt::RightButton, {}, t.view.visualRect(t.passwords).center());
+    QCOMPARE(activity.size(), 2);
+}
+
+QTEST_MAIN(TestLeftView)
+#include "tst_leftview.moc"
