@@ -1,0 +1,91 @@
+#include "cli/exportcommand.h"
+
+#include "app/messageservice.h"
+#include "cli/clicontext.h"
+#include "cli/clidocument.h"
+#include "cli/csvformat.h"
+#include "cli/jsonformat.h"
+#include "document/safefile.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+
+const CliCommandSpec& CExportCommand::spec() const
+{
+    static const CliCommandSpec spec{
+        QStringLiteral("export"),
+        {QStringLiteral("FILE")},
+        QStringLiteral("Write the whole document as JSON or CSV."),
+        QStringLiteral(
+            "Writes every folder and record of FILE in tree order, to standard output or to OUT.\n"
+            "JSON: {\"folders\": [{\"name\", \"kind\", \"records\": [{\"name\", \"text1\", \"text2\", "
+            "\"text3\"}]}]},\n"
+            "with \"unlockPassword\" only when --include-password is given.\n"
+            "CSV (RFC 4180): the header folder,kind,record,text1,text2,text3 and one row per record; a "
+            "folder\n"
+            "without records is one row with the record and texts empty.\n"
+            "Texts are written in UTF-8. A text stored in Windows-1252 (files from Windows) is written in "
+            "its\n"
+            "UTF-8 form, and that is what an import brings back.\n"
+            "The output holds every password in plain text: a new OUT is readable by its owner only."),
+        {{QStringLiteral("format"),
+          {},
+          QStringLiteral("FORMAT"),
+          QStringLiteral("The output format (required)."),
+          {QStringLiteral("json"), QStringLiteral("csv")}},
+         {QStringLiteral("output"),
+          QStringLiteral("o"),
+          QStringLiteral("OUT"),
+          QStringLiteral("Write to OUT instead of standard output."),
+          {}},
+         {QStringLiteral("include-password"),
+          {},
+          {},
+          QStringLiteral("Add the unlock password (JSON only)."),
+          {}}},
+    };
+    return spec;
+}
+
+int CExportCommand::run(const CCommandLine& line, CCliContext& context)
+{
+    const QString format = line.value(QStringLiteral("format"));
+    if (format.isEmpty()) {
+        printLine(context.err, QStringLiteral("quillory-cli export: the option --format is required"));
+        return CliExit::Usage;
+    }
+    const bool withPassword = line.isSet(QStringLiteral("include-password"));
+    if (withPassword && format != QLatin1String("json")) {
+        printLine(context.err,
+                  QStringLiteral("quillory-cli export: --include-password works with --format json only"));
+        return CliExit::Usage;
+    }
+    const QString path = line.arguments()[0];
+    const QString output = line.value(QStringLiteral("output"));
+    if (!output.isEmpty() && QFileInfo(output).canonicalFilePath() == QFileInfo(path).canonicalFilePath() &&
+        QFileInfo::exists(output)) {
+        CMessageService::show(QStringLiteral("The output \"%1\" is the document itself").arg(output),
+                              MessageIcon::Stop);
+        return CliExit::Failure;
+    }
+
+    CCliDocument document;
+    if (!document.open(path, context.passwords))
+        return CliExit::Failure;
+    const QByteArray data =
+        format == QLatin1String("json")
+            ? CJsonFormat::write(document.model(),
+                                 withPassword ? std::optional(document.unlockPassword()) : std::nullopt)
+            : CCsvFormat::write(document.model());
+    if (output.isEmpty() || output == QLatin1String("-")) {
+        context.out.write(data);
+        return CliExit::Success;
+    }
+    QString error;
+    if (!SafeFile::write(output, data, error)) {
+        CMessageService::show(QStringLiteral("Cannot write \"%1\": %2").arg(output, error),
+                              MessageIcon::Stop);
+        return CliExit::Failure;
+    }
+    return CliExit::Success;
+}

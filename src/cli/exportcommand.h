@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/clicommand.h"
+
+// export FILE --format json|csv [-o OUT] [--include-password]: the whole document, every text
+// exactly as the program shows it.
+class CExportCommand : public CCliCommand
+{
+public:
+    const CliCommandSpec& spec() const override;
+    int run(const CCommandLine& line, CCliContext& context) override;
+};

@@ -1,0 +1,89 @@
+#include "cli/findcommand.h"
+
+#include "app/messageservice.h"
+#include "cli/clicontext.h"
+#include "cli/clidocument.h"
+#include "document/hierarchymodel.h"
+#include "document/texts.h"
+
+#include <QIODevice>
+
+const CliCommandSpec& CFindCommand::spec() const
+{
+    static const CliCommandSpec spec{
+        QStringLiteral("find"),
+        {QStringLiteral("FILE"), QStringLiteral("TEXT")},
+        QStringLiteral("Find folders, records or record texts."),
+        QStringLiteral(
+            "Prints every hit of a search of FILE for TEXT, one a line, in tree order: folder names\n"
+            "(folders), record names (records, the default), or the user name or registration name and\n"
+            "the notes of each record (data; the password or key is never searched). Letter case counts\n"
+            "unless --ignore-case is given; TEXT matches anywhere in a name unless --exact is given.\n"
+            "Exits with status 1 when nothing matches."),
+        {{QStringLiteral("scope"),
+          {},
+          QStringLiteral("SCOPE"),
+          QStringLiteral("What to search; records when not given."),
+          {QStringLiteral("folders"), QStringLiteral("records"), QStringLiteral("data")}},
+         {QStringLiteral("exact"), {}, {}, QStringLiteral("Match whole texts only."), {}},
+         {QStringLiteral("ignore-case"), {}, {}, QStringLiteral("Match without regard to letter case."), {}}},
+    };
+    return spec;
+}
+
+// The same walks as FindFolder, FindRecord and FindText, taken once from the top instead of once
+// per hit: the hits come out in the same order, each match of the walk being one hit.
+QByteArray CFindCommand::hits(const CHierarchyModel& model, Scope scope, const QByteArray& text, bool exact,
+                              bool matchCase)
+{
+    const CTextMatcher matcher(text, exact, matchCase);
+    QByteArray out;
+    const QModelIndex root = model.root();
+    for (int f = 0, folderCount = model.rowCount(root); f < folderCount; ++f) {
+        const QModelIndex folder = model.index(f, 0, root);
+        const QByteArray folderLabel = model.label(folder);
+        if (scope == Scope::Folders) {
+            if (matcher.matches(folderLabel))
+                out += utf8ForDisplay(folderLabel) + '\n';
+            continue;
+        }
+        for (int r = 0, recordCount = model.rowCount(folder); r < recordCount; ++r) {
+            const QModelIndex record = model.index(r, 0, folder);
+            const auto hit = [&](const char* field) {
+                out +=
+                    utf8ForDisplay(folderLabel) + '\t' + utf8ForDisplay(model.label(record)) + field + '\n';
+            };
+            if (scope == Scope::Records) {
+                if (matcher.matches(model.label(record)))
+                    hit("");
+                continue;
+            }
+            const CRecordData* data = model.recordData(record);
+            if (matcher.matches(data->text1))
+                hit("\ttext1");
+            if (matcher.matches(data->text3))
+                hit("\ttext3");
+        }
+    }
+    return out;
+}
+
+int CFindCommand::run(const CCommandLine& line, CCliContext& context)
+{
+    const QString scopeName = line.value(QStringLiteral("scope"), QStringLiteral("records"));
+    const Scope scope = scopeName == QLatin1String("folders") ? Scope::Folders
+                        : scopeName == QLatin1String("data")  ? Scope::Data
+                                                              : Scope::Records;
+    CCliDocument document;
+    if (!document.open(line.arguments()[0], context.passwords))
+        return CliExit::Failure;
+    const QByteArray found =
+        hits(document.model(), scope, Texts::encode(line.arguments()[1]), line.isSet(QStringLiteral("exact")),
+             !line.isSet(QStringLiteral("ignore-case")));
+    if (found.isEmpty()) {
+        CMessageService::show(QStringLiteral("Sorry, no matches found"), MessageIcon::Information);
+        return CliExit::Failure;
+    }
+    context.out.write(found);
+    return CliExit::Success;
+}

@@ -1,0 +1,139 @@
+#include "cli/importcommand.h"
+
+#include "app/messageservice.h"
+#include "cli/clicontext.h"
+#include "cli/clidocument.h"
+#include "cli/csvformat.h"
+#include "cli/documentbuilder.h"
+#include "cli/jsonformat.h"
+#include "cli/newpassword.h"
+#include "cli/passwordinput.h"
+#include "document/texts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+std::optional<QByteArray> readInput(const QString& path)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened || QFileInfo(path).isDir()) {
+        CMessageService::show(QStringLiteral("Cannot open \"%1\": %2")
+                                  .arg(path, opened ? QStringLiteral("it is a folder") : file.errorString()),
+                              MessageIcon::Stop);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        CMessageService::show(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()),
+                              MessageIcon::Stop);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool parseInput(const QString& format, const QByteArray& bytes, ExchangeDocument& document, QString& error)
+{
+    if (format == QLatin1String("json"))
+        return CJsonFormat::read(bytes, document, error);
+    // CSV files from elsewhere may be in Windows-1252; decoding falls back to it as for texts.
+    const QString text = Texts::decode(bytes);
+    if (format == QLatin1String("csv"))
+        return CCsvFormat::read(text, document, error);
+    return CKeePassXcCsvFormat::read(text, document, error);
+}
+
+} // namespace
+
+const CliCommandSpec& CImportCommand::spec() const
+{
+    static const CliCommandSpec spec{
+        QStringLiteral("import"),
+        {QStringLiteral("OUT.qly"), QStringLiteral("IN")},
+        QStringLiteral("Make a new document from JSON, CSV or a KeePassXC CSV export."),
+        QStringLiteral(
+            "Builds a new document from IN (\"-\" for standard input) and saves it as OUT.qly, with the\n"
+            "built-in pass phrase, or with a password when --password-key is given.\n"
+            "json and csv read what export writes; a kind may also be given by name. A JSON unlock password\n"
+            "is kept as the document's unlock password.\n"
+            "keepassxc-csv reads the CSV that KeePassXC exports: each group becomes a Password\n"
+            "folder named by its group path, Title the record, Username text1, Password text2,\n"
+            "and the Notes with the URL on a line of its own (\"URL: ...\") text3.\n"
+            "A folder or record whose name is already taken is reported and skipped; the rest is imported."),
+        {{QStringLiteral("from"),
+          {},
+          QStringLiteral("FORMAT"),
+          QStringLiteral("The format of IN (required)."),
+          {QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("keepassxc-csv")}},
+         {QStringLiteral("password-key"),
+          {},
+          {},
+          QStringLiteral("Encipher with a password, asked for (twice on a terminal)."),
+          {}},
+         {QStringLiteral("force"), {}, {}, QStringLiteral("Replace OUT.qly if it exists."), {}}},
+    };
+    return spec;
+}
+
+int CImportCommand::run(const CCommandLine& line, CCliContext& context)
+{
+    const QString format = line.value(QStringLiteral("from"));
+    if (format.isEmpty()) {
+        printLine(context.err, QStringLiteral("quillory-cli import: the option --from is required"));
+        return CliExit::Usage;
+    }
+    const QString target = line.arguments()[0];
+    const QString source = line.arguments()[1];
+    const bool withPassword = line.isSet(QStringLiteral("password-key"));
+    if (withPassword && source == QLatin1String("-") && !context.passwords.interactive()) {
+        printLine(context.err,
+                  QStringLiteral("quillory-cli import: standard input cannot give both IN and the password"));
+        return CliExit::Usage;
+    }
+    if (QFileInfo::exists(target) && !line.isSet(QStringLiteral("force"))) {
+        CMessageService::show(QStringLiteral("\"%1\" already exists; use --force to replace it").arg(target),
+                              MessageIcon::Stop);
+        return CliExit::Failure;
+    }
+
+    const auto bytes = readInput(source);
+    if (!bytes)
+        return CliExit::Failure;
+    ExchangeDocument imported;
+    QString error;
+    if (!parseInput(format, *bytes, imported, error)) {
+        CMessageService::show(QStringLiteral("Cannot import \"%1\": %2").arg(source, error),
+                              MessageIcon::Stop);
+        return CliExit::Failure;
+    }
+
+    CCliDocument document;
+    const CDocumentBuilder::Counts counts = CDocumentBuilder::build(imported, document.model());
+    if (withPassword) {
+        std::optional<QByteArray> password = NewPassword::ask(context.passwords);
+        if (!password)
+            return CliExit::Failure;
+        if (password->isEmpty()) {
+            CMessageService::show(QStringLiteral("The password must not be empty"), MessageIcon::Stop);
+            return CliExit::Failure;
+        }
+        document.setUnlockPassword(*password);
+        wipeSecret(*password);
+    } else if (imported.unlockPassword) {
+        document.setUnlockPassword(Texts::encode(*imported.unlockPassword));
+    }
+    if (!document.save(target, withPassword))
+        return CliExit::Failure;
+
+    QString summary = QStringLiteral("Imported %1 and %2 into %3")
+                          .arg(counted(counts.folders, QStringLiteral("folder")),
+                               counted(counts.records, QStringLiteral("record")), target);
+    if (counts.skipped > 0)
+        summary += QStringLiteral("; %1 skipped").arg(counts.skipped);
+    printLine(context.out, summary + QLatin1Char('.'));
+    return CliExit::Success;
+}

@@ -1,0 +1,48 @@
+#include "cli/listcommand.h"
+
+#include "cli/clicontext.h"
+#include "cli/clidocument.h"
+#include "cli/jsonformat.h"
+#include "cli/recordkinds.h"
+
+#include <QIODevice>
+
+const CliCommandSpec& CListCommand::spec() const
+{
+    static const CliCommandSpec spec{
+        QStringLiteral("ls"),
+        {QStringLiteral("FILE")},
+        QStringLiteral("List the folders and records of a document."),
+        QStringLiteral(
+            "Lists the folders of FILE in tree order with their kinds, each followed by its records."),
+        {{QStringLiteral("json"), {}, {}, QStringLiteral("Print the listing as JSON."), {}}},
+    };
+    return spec;
+}
+
+QByteArray CListCommand::listing(const CHierarchyModel& model)
+{
+    QByteArray text;
+    const QModelIndex root = model.root();
+    for (int f = 0, folderCount = model.rowCount(root); f < folderCount; ++f) {
+        const QModelIndex folder = model.index(f, 0, root);
+        text += utf8ForDisplay(model.label(folder));
+        text += " (" + RecordKinds::name(model.folderKind(folder)).toUtf8() + ")\n";
+        for (int r = 0, recordCount = model.rowCount(folder); r < recordCount; ++r) {
+            text += "  ";
+            text += utf8ForDisplay(model.label(model.index(r, 0, folder)));
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+int CListCommand::run(const CCommandLine& line, CCliContext& context)
+{
+    CCliDocument document;
+    if (!document.open(line.arguments()[0], context.passwords))
+        return CliExit::Failure;
+    context.out.write(line.isSet(QStringLiteral("json")) ? CJsonFormat::writeListing(document.model())
+                                                         : listing(document.model()));
+    return CliExit::Success;
+}

@@ -1,0 +1,34 @@
+#include "cli/namelookup.h"
+
+#include "document/hierarchymodel.h"
+#include "document/texts.h"
+
+namespace NameLookup {
+
+namespace {
+
+QModelIndex childNamed(const CHierarchyModel& model, const QModelIndex& parent, const QString& name)
+{
+    for (int row = 0, rows = model.rowCount(parent); row < rows; ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (Texts::decode(model.label(child)) == name)
+            return child;
+    }
+    return {};
+}
+
+} // namespace
+
+QModelIndex folder(const CHierarchyModel& model, const QString& name)
+{
+    const QModelIndex found = model.FindFolder(Texts::encode(name), true, true, 0);
+    return found.isValid() ? found : childNamed(model, model.root(), name);
+}
+
+QModelIndex record(const CHierarchyModel& model, const QModelIndex& folder, const QString& name)
+{
+    const QModelIndex found = model.FindRecord(folder, Texts::encode(name), true, true, 0);
+    return found.isValid() ? found : childNamed(model, folder, name);
+}
+
+} // namespace NameLookup

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+class CPasswordSource;
+
+// Asks for a new password, and on a terminal for it again to catch a typing error. None when the
+// input ended or the two differ; the message has been shown.
+namespace NewPassword {
+
+std::optional<QByteArray> ask(CPasswordSource& passwords, bool alwaysVerify = false);
+
+} // namespace NewPassword

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/clicommand.h"
+
+// passwd FILE: changes the document's unlock password, which then enciphers the file; an empty new
+// password leaves the file enciphered with the built-in pass phrase.
+class CPasswdCommand : public CCliCommand
+{
+public:
+    const CliCommandSpec& spec() const override;
+    int run(const CCommandLine& line, CCliContext& context) override;
+};

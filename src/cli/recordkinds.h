@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class CRecordData;
+class QByteArray;
+
+// The kinds of folders as the tool names them, and the captions under which each kind shows its
+// record's texts.
+namespace RecordKinds {
+
+// "Password", "Registration", "Miscellaneous", or "kind N" for a value only a file can hold.
+QString name(qint32 kind);
+// A kind given as its number or its name (any letter case); none when it is neither.
+std::optional<qint32> parse(const QString& text);
+
+struct Field
+{
+    int number;      // 1 to 3: text1, text2, text3
+    QString caption; // as the record form shows it
+    bool secret;     // the password or registration key
+};
+
+// The texts a record of this kind shows, in order. A kind the program has no form for shows all
+// three under their plain names, the second one kept secret.
+QList<Field> fields(qint32 kind);
+
+const QByteArray& text(const CRecordData& record, int number);
+
+} // namespace RecordKinds

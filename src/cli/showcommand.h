@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/clicommand.h"
+
+// show FILE FOLDER RECORD [--show-password] [--json]: one record's texts under the captions of
+// its folder's kind, the password or key masked unless asked for.
+class CShowCommand : public CCliCommand
+{
+public:
+    const CliCommandSpec& spec() const override;
+    int run(const CCommandLine& line, CCliContext& context) override;
+};
