@@ -6,40 +6,17 @@
 #include "app/settingsstore.h"
 #include "document/documentfile.h"
 #include "document/recentfilelist.h"
+#include "document/safefile.h"
 #include "document/texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 const QString UnexpectedFormat = QStringLiteral("Unexpected file format.");
 const QString FailedToSave = QStringLiteral("Failed to save document.");
-
-// A new document file is for its owner's eyes only.
-constexpr QFileDevice::Permissions NewFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-// The owner, group and other bits of an existing file, without the "current user" view of them,
-// which would grant root whatever it can do rather than what the file allows.
-QFileDevice::Permissions storedPermissions(const QFileInfo& file)
-{
-    return file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-}
-
-// Writes on after a short write, so that a device that cannot take more says why.
-bool writeAll(QIODevice& device, const QByteArray& bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 taken = device.write(bytes.constData() + written, bytes.size() - written);
-        if (taken <= 0)
-            return false;
-        written += taken;
-    }
-    return true;
-}
 
 QString shownPath(const QString& path)
 {
@@ -173,7 +150,7 @@ std::optional<QByteArray> CQlryDoc::buildImage()
 bool CQlryDoc::SaveDocument(QIODevice& file)
 {
     const std::optional<QByteArray> image = buildImage();
-    return image && writeAll(file, *image);
+    return image && SafeFile::writeAll(file, *image);
 }
 
 bool CQlryDoc::saveFailed(const QString& path, const QString& reason)
@@ -195,23 +172,9 @@ bool CQlryDoc::OnSaveDocument(const QString& path)
     }
 
     // The target is replaced only when the whole new image has reached the disk.
-    const QFileInfo existing(target);
-    const bool existed = existing.exists();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return saveFailed(target, file.errorString());
-    if (!file.setPermissions(existed ? storedPermissions(existing) : NewFilePermissions) && !existed) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!SafeFile::write(target, *image, reason))
         return saveFailed(target, reason);
-    }
-    if (!writeAll(file, *image)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return saveFailed(target, reason);
-    }
-    if (!file.commit())
-        return saveFailed(target, file.errorString());
 
     m_model.setModified(false);
     setPath(target);
