@@ -1,0 +1,240 @@
+#include "tree/recordlock.h"
+
+#include "app/messageservice.h"
+#include "app/promptservice.h"
+#include "document/hierarchymodel.h"
+#include "security/secretwipe.h"
+
+#include <QTreeView>
+
+#include <utility>
+
+CRecordLock::CRecordLock(QTreeView& view, QObject* parent) : QObject(parent), m_view(view)
+{
+    // The Lock and Unlock commands tell a reported change of the root from none at all.
+    connect(&view, &QTreeView::expanded, this, [this] { m_expandNotified = true; });
+    connect(&view, &QTreeView::collapsed, this, [this] { m_expandNotified = true; });
+}
+
+CRecordLock::~CRecordLock() = default;
+
+void CRecordLock::setSettings(CSettings* settings)
+{
+    m_settings = settings ? settings : &m_ownSettings;
+}
+
+// ---- the tree -----------------------------------------------------------------------------------
+
+CHierarchyModel* CRecordLock::model() const
+{
+    return qobject_cast<CHierarchyModel*>(m_view.model());
+}
+
+QModelIndex CRecordLock::rootItem() const
+{
+    const CHierarchyModel* hierarchy = model();
+    return hierarchy ? hierarchy->root() : QModelIndex();
+}
+
+bool CRecordLock::hasFolders() const
+{
+    const CHierarchyModel* hierarchy = model();
+    return hierarchy && hierarchy->folderCount() > 0;
+}
+
+void CRecordLock::selectRoot()
+{
+    const QModelIndex root = rootItem();
+    if (root.isValid() && m_view.selectionModel())
+        m_view.selectionModel()->setCurrentIndex(root, QItemSelectionModel::ClearAndSelect);
+}
+
+QWidget* CRecordLock::dialogParent() const
+{
+    return m_view.window();
+}
+
+void CRecordLock::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    emit lockedChanged(locked);
+}
+
+// ---- the lock -----------------------------------------------------------------------------------
+
+bool CRecordLock::IsLocked()
+{
+    if (!hasFolders()) {
+        setLocked(false);
+        return false;
+    }
+    return m_locked || !m_view.isExpanded(rootItem());
+}
+
+bool CRecordLock::LockRecords(bool collapse)
+{
+    m_view.setFocus();
+    selectRoot();
+    if (!hasFolders())
+        return false;
+
+    CSettings& settings = *m_settings;
+    if (settings.promptForUnlockPassword && settings.unlockPassword.isEmpty()) {
+        // The first lock offers to set a password; without one the lock still goes ahead.
+        std::optional<QByteArray> typed =
+            CPromptService::askUnlockPassword({&settings, /*warnOnCancel=*/true, dialogParent()});
+        if (typed && !typed->isEmpty()) {
+            settings.unlockPassword = *typed;
+            // The file is keyed with the password, so it needs saving anew.
+            if (settings.encryptFileWithPassword)
+                model()->setModified(true);
+        }
+        if (typed)
+            wipeSecret(*typed);
+    }
+
+    setLocked(true);
+    if (collapse)
+        m_view.collapse(rootItem());
+    if (settings.useSoundEffects && m_playLockSound)
+        m_playLockSound();
+    return true;
+}
+
+bool CRecordLock::ConfirmUnlock()
+{
+    if (!hasFolders())
+        return false;
+    if (!m_settings->unlockPassword.isEmpty()) {
+        // The dialog itself refuses a wrong password; only OK with the right one comes back.
+        std::optional<QByteArray> typed =
+            CPromptService::askPassword({m_settings, /*check=*/true, QString(), dialogParent()});
+        if (!typed)
+            return false;
+        wipeSecret(*typed);
+    }
+    setLocked(false);
+    return true;
+}
+
+void CRecordLock::lockCommand()
+{
+    m_expandNotified = false;
+    if (!LockRecords(true))
+        return;
+    // Collapsing a root that was already closed reports nothing; its picture is set here instead.
+    if (!m_expandNotified)
+        model()->setImage(rootItem(), CHierarchyModel::ImageRootClosed);
+}
+
+void CRecordLock::unlockCommand()
+{
+    m_expandNotified = false;
+    if (!ConfirmUnlock())
+        return;
+    m_view.expand(rootItem());
+    if (!m_expandNotified)
+        model()->setImage(rootItem(), CHierarchyModel::ImageRootOpen);
+}
+
+void CRecordLock::SetLockState(bool locked)
+{
+    CSettings& settings = *m_settings;
+    if (locked) {
+        // Locked without the first-password question, and otherwise exactly as the Lock command.
+        const bool prompt = std::exchange(settings.promptForUnlockPassword, false);
+        lockCommand();
+        settings.promptForUnlockPassword = prompt;
+    } else {
+        // Unlocked without asking for the password, which is put back afterwards untouched.
+        QByteArray password = std::exchange(settings.unlockPassword, QByteArray());
+        unlockCommand();
+        settings.unlockPassword = std::move(password);
+    }
+    setLocked(locked);
+}
+
+bool CRecordLock::mayExpandRoot()
+{
+    return ConfirmUnlock();
+}
+
+void CRecordLock::rootCollapsing()
+{
+    // The root is closing already: no collapse of its own.
+    LockRecords(false);
+}
+
+// ---- Change Password ----------------------------------------------------------------------------
+
+void CRecordLock::changePassword()
+{
+    CSettings& settings = *m_settings;
+    if (!settings.unlockPassword.isEmpty()) {
+        std::optional<QByteArray> typed =
+            CPromptService::askPassword({&settings, /*check=*/true, QString(), dialogParent()});
+        if (!typed)
+            return;
+        wipeSecret(*typed);
+    }
+    std::optional<QByteArray> chosen =
+        CPromptService::askUnlockPassword({&settings, /*warnOnCancel=*/false, dialogParent()});
+    if (!chosen)
+        return;
+
+    CHierarchyModel* hierarchy = model();
+    if (!chosen->isEmpty()) {
+        settings.unlockPassword = *chosen;
+        wipeSecret(*chosen);
+        if (settings.encryptFileWithPassword && hierarchy)
+            hierarchy->setModified(true);
+        CMessageService::show(QString::fromLatin1(PasswordChangedMessage), MessageIcon::Information);
+        return;
+    }
+    // Removing the password changes the file's key just as much as setting one, so a file keyed
+    // with it needs saving too; only the message is left out.
+    const bool hadPassword = !settings.unlockPassword.isEmpty();
+    settings.clearUnlockPassword();
+    if (hadPassword && settings.encryptFileWithPassword && hierarchy)
+        hierarchy->setModified(true);
+}
+
+void CRecordLock::tellLocked()
+{
+    CMessageService::show(QString::fromLatin1(LockedMessage), MessageIcon::Stop);
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+bool CRecordLock::handleCommand(CommandId id)
+{
+    switch (id) {
+    case CommandId::Lock:
+        lockCommand();
+        return true;
+    case CommandId::Unlock:
+        unlockCommand();
+        return true;
+    case CommandId::ChangePassword:
+        changePassword();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRecordLock::updateCommand(CommandId id, CCommandState& state)
+{
+    switch (id) {
+    case CommandId::Lock:
+        state.enabled = !IsLocked();
+        return true;
+    case CommandId::Unlock:
+        state.enabled = IsLocked();
+        return true;
+    default:
+        return false;
+    }
+}

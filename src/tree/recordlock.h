@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/command.h"
+#include "app/settings.h"
+
+#include <QObject>
+
+#include <functional>
+
+class CHierarchyModel;
+class QTreeView;
+
+// The lock over the records of the open document, held for the tree. While the records are locked
+// the tree shows only its root, collapsed; unlocking asks for the unlock password when one is set.
+// The tree forwards its lock operations here, asks mayExpandRoot() before the user opens the
+// root and calls rootCollapsing() before the user closes it.
+class CRecordLock : public QObject, public CCommandTarget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* LockedMessage = "Sorry, records are locked";
+    static constexpr const char* PasswordChangedMessage = "Password has been changed";
+
+    // Works on the view's model, which must be the document's hierarchy. Until settings are
+    // given, the lock keeps its own defaults.
+    explicit CRecordLock(QTreeView& view, QObject* parent = nullptr);
+    ~CRecordLock() override;
+
+    // The main window's settings: the unlock password and the options read here. Not owned.
+    void setSettings(CSettings* settings);
+    // Run at the end of each lock while "Use sound effects" is on; the tree plays its lock sound.
+    void setLockSound(std::function<void()> play) { m_playLockSound = std::move(play); }
+
+    // Locked while the flag is on or while the root, having folders, is collapsed. An empty
+    // document is never locked: the flag goes off.
+    bool IsLocked();
+    // Selects the root and locks, asking for a first password where the options say so; false
+    // on a document without folders.
+    bool LockRecords(bool collapse);
+    // Asks for the unlock password when there is one; true (and the flag off) when unlocking may go
+    // ahead.
+    bool ConfirmUnlock();
+    // Locks or unlocks without asking the user anything.
+    void SetLockState(bool locked);
+
+    // The Lock and Unlock commands.
+    void lockCommand();
+    void unlockCommand();
+    // The Change Password command; it works whether or not the records are locked.
+    void changePassword();
+
+    // The user is about to expand the root: false when the expansion must be refused.
+    bool mayExpandRoot();
+    // The user is about to collapse the root: the records lock.
+    void rootCollapsing();
+
+    bool lockedFlag() const { return m_locked; }
+    // Set whenever the view reports an item expanded or collapsed.
+    bool expandNotified() const { return m_expandNotified; }
+    void setExpandNotified(bool notified) { m_expandNotified = notified; }
+
+    // "Sorry, records are locked", for every command that refuses.
+    static void tellLocked();
+
+    // CCommandTarget: Lock, Unlock and Change Password; Lock and Unlock enabled by the state.
+    bool handleCommand(CommandId id) override;
+    bool updateCommand(CommandId id, CCommandState& state) override;
+
+signals:
+    // The locked flag changed.
+    void lockedChanged(bool locked);
+
+private:
+    CHierarchyModel* model() const;
+    QModelIndex rootItem() const;
+    bool hasFolders() const;
+    void setLocked(bool locked);
+    void selectRoot();
+    QWidget* dialogParent() const;
+
+    QTreeView& m_view;
+    CSettings m_ownSettings;
+    CSettings* m_settings = &m_ownSettings;
+    std::function<void()> m_playLockSound;
+    bool m_locked = false;
+    bool m_expandNotified = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class CRecordLock;
+class QKeyEvent;
+class QMouseEvent;
+class QTreeView;
+
+// Stands between the user and the tree's root: the tree has no veto on an expansion, so the
+// gestures that would open or close the root (its plus or minus button, a double click on it, and
+// the + - * Right and Left keys while it is current) are caught before the tree sees them. Opening
+// asks the lock first and is refused when unlocking is; closing locks first. Programmatic
+// expanding and collapsing are not affected.
+class CRootExpansionGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches the view and its viewport from now on; a child of the view.
+    CRootExpansionGuard(QTreeView& view, CRecordLock& lock);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool onKey(QKeyEvent* event);
+    bool onMouse(QMouseEvent* event);
+    // Opens or closes the root as the user asked, through the lock.
+    void toggleRoot();
+    bool rootHasChildren() const;
+    QRect rootButtonArea() const;
+
+    QTreeView& m_view;
+    CRecordLock& m_lock;
+    // Set while a double click is handed on to the tree.
+    bool m_forwarding = false;
+};

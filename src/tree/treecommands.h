@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/command.h"
+#include "tree/dialogrunner.h"
+
+#include <QByteArray>
+#include <QModelIndex>
+
+#include <functional>
+
+class CHierarchyModel;
+class QTreeView;
+struct CSettings;
+
+// The user's commands that change the hierarchy: create a folder, add a record through a dialog,
+// insert a new automatically named record, rename, and delete, with the Alt+Ins and Alt+Del keys.
+// They work on the tree's model and selection, whichever way they were chosen; those that must
+// not run while the records are locked ask the lock themselves.
+class CTreeCommands : public CCommandTarget
+{
+public:
+    // The view's model must be the document's hierarchy. The settings are the main window's.
+    CTreeCommands(QTreeView& view, const CSettings& settings);
+
+    // Whether the records are locked now; without it they never are.
+    void setLockedQuery(std::function<bool()> isLocked) { m_isLocked = std::move(isLocked); }
+    // How the two dialogs are shown; exec() unless a test drives them.
+    void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+
+    void createFolder();
+    void addRecord();
+    void newRecord();
+    void renameFolder();
+    void renameRecord();
+    void deleteFolder();
+    void deleteRecord();
+    // Alt+Ins: a folder on the root, else a new record in the selected folder or the record's.
+    void insertNew();
+    // Alt+Del: the selected folder or record.
+    void deleteItem();
+
+    // "New Password 1", "New Misc 3", ...: the first such name no record of the folder bears.
+    static QByteArray newRecordName(const CHierarchyModel& model, const QModelIndex& folder);
+
+    // CCommandTarget: the editing commands by their identifiers.
+    bool handleCommand(CommandId id) override;
+
+private:
+    CHierarchyModel* model() const;
+    bool locked() const;
+    QModelIndex selected() const;
+    bool select(const QModelIndex& item);
+    void showItem(const QModelIndex& item);
+    void renameSelected(bool folder);
+
+    QTreeView& m_view;
+    const CSettings& m_settings;
+    std::function<bool()> m_isLocked;
+    DialogRunner m_runDialog = execDialog;
+};

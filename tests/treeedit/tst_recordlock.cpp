@@ -1,0 +1,531 @@
+// The lock over the records: locking and unlocking with their password questions, the root's
+// gestures, the lock state set by the document flows, Change Password and the commands' enabling.
+#include "app/settings.h"
+#include "document/hierarchymodel.h"
+#include "security/passwordrequireddlg.h"
+#include "tree/recordlock.h"
+#include "tree/rootexpansionguard.h"
+
+#include "scriptedmessages.h"
+#include "scriptedprompts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+// A plain tree over the hierarchy, with the lock and its gesture guard as the left pane holds
+// them. Like the left pane, it turns the root's picture when the root is reported opened or closed.
+struct LockBench
+{
+    CSettings settings;
+    CHierarchyModel model;
+    QTreeView view;
+    CRecordLock lock{view};
+    CRootExpansionGuard guard{view, lock};
+    int sounds = 0;
+
+    explicit LockBench(bool withFolders = true, bool picturesFollow = true)
+    {
+        if (withFolders) {
+            const QModelIndex mail = model.AddFolder("Mail", KindPassword);
+            model.AddRecord(mail, "Inbox");
+            model.AddFolder("Bank", KindPassword);
+        }
+        model.setModified(false);
+        view.setModel(&model);
+        view.setEditTriggers(QAbstractItemView::SelectedClicked);
+        if (picturesFollow) {
+            QObject::connect(&view, &QTreeView::expanded, &view, [this](const QModelIndex& item) {
+                if (model.IsRoot(item))
+                    model.setImage(item, CHierarchyModel::ImageRootOpen);
+            });
+            QObject::connect(&view, &QTreeView::collapsed, &view, [this](const QModelIndex& item) {
+                if (model.IsRoot(item))
+                    model.setImage(item, CHierarchyModel::ImageRootClosed);
+            });
+        }
+        lock.setSettings(&settings);
+        lock.setLockSound([this] { ++sounds; });
+        view.resize(240, 200);
+        view.show();
+        // Open, as a document with folders is after it has been read.
+        lock.SetLockState(false);
+        sounds = 0;
+    }
+
+    QModelIndex root() const { return model.root(); }
+    bool rootOpen() const { return view.isExpanded(root()); }
+    int rootImage() const { return model.image(root()); }
+    bool enabled(CommandId id)
+    {
+        CCommandState state;
+        lock.updateCommand(id, state);
+        return state.enabled;
+    }
+    QPoint rootButton() const
+    {
+        const QRect item = view.visualRect(root());
+        return QPoint(item.left() - view.indentation() / 2, item.center().y());
+    }
+};
+
+// The real "Password Required" dialog, typed into attempt by attempt; Cancel when none was right.
+class TypedPasswords : public ScriptedPrompts
+{
+public:
+    QList<QByteArray> attempts;
+
+    std::optional<QByteArray> askPassword(const CPromptService::PasswordRequest& request) override
+    {
+        CPasswordRequiredDlg dialog(*request.settings, request.check, request.prompt);
+        dialog.show();
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+        for (const QByteArray& attempt : std::as_const(attempts)) {
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromUtf8(attempt));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+            if (!dialog.isVisible())
+                break;
+        }
+        if (dialog.isVisible())
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        if (dialog.result() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.entered();
+    }
+};
+
+enum class Gesture { Command, ButtonClick, KeyPlus, KeyRight, KeyAsterisk, KeyMinus, KeyLeft, DoubleClick };
+
+void perform(LockBench& bench, Gesture gesture)
+{
+    bench.view.setCurrentIndex(bench.root());
+    switch (gesture) {
+    case Gesture::Command:
+        if (bench.rootOpen())
+            bench.lock.lockCommand();
+        else
+            bench.lock.unlockCommand();
+        break;
+    case Gesture::ButtonClick:
+        QTest::mouseClick(bench.view.viewport(), Qt::LeftButton, {}, bench.rootButton());
+        break;
+    case Gesture::KeyPlus:
+        QTest::keyClick(&bench.view, Qt::Key_Plus);
+        break;
+    case Gesture::KeyRight:
+        QTest::keyClick(&bench.view, Qt::Key_Right);
+        break;
+    case Gesture::KeyAsterisk:
+        QTest::keyClick(&bench.view, Qt::Key_Asterisk);
+        break;
+    case Gesture::KeyMinus:
+        QTest::keyClick(&bench.view, Qt::Key_Minus);
+        break;
+    case Gesture::KeyLeft:
+        QTest::keyClick(&bench.view, Qt::Key_Left);
+        break;
+    case Gesture::DoubleClick:
+        QTest::mouseDClick(bench.view.viewport(), Qt::LeftButton, {},
+                           bench.view.visualRect(bench.root()).center());
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gesture)
+
+class TestRecordLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyDocumentIsNeverLocked();
+    void firstLockAsksForPassword_data();
+    void firstLockAsksForPassword();
+    void wrongPasswordKeepsRecordsLocked_data();
+    void wrongPasswordKeepsRecordsLocked();
+    void closingTheRootLocks_data();
+    void closingTheRootLocks();
+    void openingTheRootAsksToUnlock_data();
+    void openingTheRootAsksToUnlock();
+    void rootPictureWithoutExpansionReport();
+    void lockSoundFollowsOption();
+    void setLockStateAsksNothing_data();
+    void setLockStateAsksNothing();
+    void setLockStateOnEmptyDocument();
+    void changePassword_data();
+    void changePassword();
+};
+
+void TestRecordLock::emptyDocumentIsNeverLocked()
+{
+    ScriptedPrompts prompts; // any password question fails the test
+    LockBench bench(/*withFolders=*/false);
+    QSignalSpy changes(&bench.lock, &CRecordLock::lockedChanged);
+
+    QVERIFY(!bench.lock.LockRecords(true));
+    bench.lock.lockCommand();
+    QVERIFY(!bench.lock.IsLocked());
+    QCOMPARE(bench.sounds, 0);
+    QVERIFY(prompts.asked().isEmpty());
+    QVERIFY(bench.enabled(CommandId::Lock));
+    QVERIFY(!bench.enabled(CommandId::Unlock));
+    // The lock still selects the root, so the main form shows.
+    QCOMPARE(bench.view.currentIndex(), bench.root());
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!bench.lock.ConfirmUnlock());
+}
+
+void TestRecordLock::firstLockAsksForPassword_data()
+{
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<bool>("encrypt");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("password chosen") << true << true << true << QByteArray("secret") << QByteArray("secret")
+                                     << true;
+    QTest::newRow("password chosen, file not keyed with it")
+        << true << false << true << QByteArray("secret") << QByteArray("secret") << false;
+    QTest::newRow("cancelled") << true << true << false << QByteArray() << QByteArray() << false;
+    QTest::newRow("empty password") << true << true << true << QByteArray("") << QByteArray() << false;
+    QTest::newRow("no question asked") << false << true << false << QByteArray() << QByteArray() << false;
+}
+
+void TestRecordLock::firstLockAsksForPassword()
+{
+    QFETCH(bool, prompt);
+    QFETCH(bool, encrypt);
+    QFETCH(bool, answered);
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, modified);
+
+    ScriptedPrompts prompts;
+    LockBench bench;
+    bench.settings.promptForUnlockPassword = prompt;
+    bench.settings.encryptFileWithPassword = encrypt;
+    QVERIFY(!bench.lock.IsLocked());
+    QVERIFY(bench.enabled(CommandId::Lock));
+    QVERIFY(!bench.enabled(CommandId::Unlock));
+
+    if (prompt) {
+        if (answered)
+            prompts.typeUnlockPassword(typed);
+        else
+            prompts.cancelUnlockPassword();
+    }
+    bench.lock.lockCommand();
+
+    QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), prompt ? 1 : 0);
+    if (prompt)
+        QVERIFY(prompts.asked(Kind::UnlockPassword).first().flag); // the first-password form
+    QCOMPARE(bench.settings.unlockPassword, password);
+    QCOMPARE(bench.model.isModified(), modified);
+    // Locked in every case: the root closed with its closed picture, the sound played.
+    QVERIFY(bench.lock.IsLocked());
+    QVERIFY(bench.lock.lockedFlag());
+    QVERIFY(!bench.rootOpen());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.view.currentIndex(), bench.root());
+    QCOMPARE(bench.sounds, 1);
+    QVERIFY(!bench.enabled(CommandId::Lock));
+    QVERIFY(bench.enabled(CommandId::Unlock));
+
+    // Unlocking asks for the password only when one was chosen, and then no new one.
+    if (!password.isEmpty())
+        prompts.typePassword(password);
+    QVERIFY(bench.lock.handleCommand(CommandId::Unlock));
+    QCOMPARE(prompts.asked(Kind::Password).size(), password.isEmpty() ? 0 : 1);
+    QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), prompt ? 1 : 0);
+    QVERIFY(!bench.lock.IsLocked());
+    QVERIFY(bench.rootOpen());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootOpen));
+    QCOMPARE(prompts.pendingAnswers(), 0);
+}
+
+void TestRecordLock::wrongPasswordKeepsRecordsLocked_data()
+{
+    QTest::addColumn<QList<QByteArray>>("attempts");
+    QTest::addColumn<bool>("unlocked");
+
+    QTest::newRow("wrong, then cancel") << QList<QByteArray>{"wrong"} << false;
+    QTest::newRow("other letter case") << QList<QByteArray>{"SECRET"} << false;
+    QTest::newRow("wrong, then right") << QList<QByteArray>{"wrong", "secret"} << true;
+    QTest::newRow("right") << QList<QByteArray>{"secret"} << true;
+}
+
+void TestRecordLock::wrongPasswordKeepsRecordsLocked()
+{
+    QFETCH(QList<QByteArray>, attempts);
+    QFETCH(bool, unlocked);
+
+    ScriptedMessages messages;
+    TypedPasswords prompts;
+    prompts.attempts = attempts;
+    LockBench bench;
+    bench.settings.unlockPassword = "secret";
+    bench.lock.lockCommand();
+    QVERIFY(bench.lock.IsLocked());
+
+    const int wrong = int(attempts.size()) - (unlocked ? 1 : 0);
+    messages.answerNext(MessageAnswer::Ok, wrong);
+    bench.lock.unlockCommand();
+
+    QCOMPARE(messages.texts(), QStringList(wrong, QStringLiteral("Incorrect password entered")));
+    QCOMPARE(bench.lock.IsLocked(), !unlocked);
+    QCOMPARE(bench.lock.lockedFlag(), !unlocked);
+    QCOMPARE(bench.rootOpen(), unlocked);
+    QCOMPARE(bench.settings.unlockPassword, QByteArray("secret"));
+}
+
+void TestRecordLock::closingTheRootLocks_data()
+{
+    QTest::addColumn<Gesture>("gesture");
+    QTest::newRow("Lock command") << Gesture::Command;
+    QTest::newRow("minus button") << Gesture::ButtonClick;
+    QTest::newRow("minus key") << Gesture::KeyMinus;
+    QTest::newRow("left key") << Gesture::KeyLeft;
+    QTest::newRow("double click") << Gesture::DoubleClick;
+}
+
+void TestRecordLock::closingTheRootLocks()
+{
+    QFETCH(Gesture, gesture);
+
+    ScriptedPrompts prompts;
+    LockBench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.view));
+    QVERIFY(bench.rootOpen());
+
+    // Closing the root by hand is the Lock command: the first-password question, the sound.
+    prompts.cancelUnlockPassword();
+    perform(bench, gesture);
+
+    QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), 1);
+    QVERIFY(bench.lock.lockedFlag());
+    QVERIFY(bench.lock.IsLocked());
+    QVERIFY(!bench.rootOpen());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.view.currentIndex(), bench.root());
+    QCOMPARE(bench.sounds, 1);
+}
+
+void TestRecordLock::openingTheRootAsksToUnlock_data()
+{
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<bool>("rightPassword");
+
+    const std::pair<const char*, Gesture> gestures[] = {
+        {"Unlock command", Gesture::Command},   {"plus button", Gesture::ButtonClick},
+        {"plus key", Gesture::KeyPlus},         {"right key", Gesture::KeyRight},
+        {"asterisk key", Gesture::KeyAsterisk}, {"double click", Gesture::DoubleClick}};
+    for (const auto& [name, gesture] : gestures) {
+        QTest::addRow("%s, password given", name) << gesture << true;
+        QTest::addRow("%s, cancelled", name) << gesture << false;
+    }
+}
+
+void TestRecordLock::openingTheRootAsksToUnlock()
+{
+    QFETCH(Gesture, gesture);
+    QFETCH(bool, rightPassword);
+
+    ScriptedPrompts prompts;
+    LockBench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.view));
+    bench.settings.unlockPassword = "secret";
+    bench.lock.lockCommand();
+    QVERIFY(!bench.rootOpen());
+
+    if (rightPassword)
+        prompts.typePassword("secret");
+    else
+        prompts.cancelPassword();
+    perform(bench, gesture);
+
+    QCOMPARE(prompts.asked(Kind::Password).size(), 1);
+    QVERIFY(prompts.asked(Kind::Password).first().flag); // the password is checked
+    QCOMPARE(bench.rootOpen(), rightPassword);
+    QCOMPARE(bench.lock.IsLocked(), !rightPassword);
+    QCOMPARE(bench.rootImage(),
+             int(rightPassword ? CHierarchyModel::ImageRootOpen : CHierarchyModel::ImageRootClosed));
+}
+
+void TestRecordLock::rootPictureWithoutExpansionReport()
+{
+    // A root that is already closed reports nothing when closed again: Lock sets the picture.
+    ScriptedPrompts prompts;
+    LockBench bench(/*withFolders=*/true, /*picturesFollow=*/false);
+    bench.settings.promptForUnlockPassword = false;
+    bench.view.collapse(bench.root());
+    bench.model.setImage(bench.root(), CHierarchyModel::ImageRootOpen);
+    bench.lock.lockCommand();
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootClosed));
+
+    // And a root already open: Unlock sets the open picture.
+    bench.view.expand(bench.root());
+    bench.model.setImage(bench.root(), CHierarchyModel::ImageRootClosed);
+    QVERIFY(bench.lock.IsLocked()); // the flag holds
+    bench.lock.unlockCommand();
+    QVERIFY(!bench.lock.IsLocked());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootOpen));
+}
+
+void TestRecordLock::lockSoundFollowsOption()
+{
+    ScriptedPrompts prompts;
+    LockBench bench;
+    bench.settings.promptForUnlockPassword = false;
+    bench.settings.useSoundEffects = false;
+    bench.lock.lockCommand();
+    QVERIFY(bench.lock.IsLocked());
+    QCOMPARE(bench.sounds, 0);
+
+    // Without a sound to play, the lock goes ahead silently.
+    bench.lock.unlockCommand();
+    bench.settings.useSoundEffects = true;
+    bench.lock.setLockSound({});
+    bench.lock.lockCommand();
+    QVERIFY(bench.lock.IsLocked());
+}
+
+void TestRecordLock::setLockStateAsksNothing_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::newRow("no password") << QByteArray();
+    QTest::newRow("password set") << QByteArray("secret");
+}
+
+void TestRecordLock::setLockStateAsksNothing()
+{
+    QFETCH(QByteArray, password);
+
+    ScriptedPrompts prompts; // any question fails the test
+    LockBench bench;
+    bench.settings.unlockPassword = password;
+
+    bench.lock.SetLockState(true);
+    QVERIFY(bench.lock.lockedFlag());
+    QVERIFY(!bench.rootOpen());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.sounds, 1);
+    QVERIFY(bench.settings.promptForUnlockPassword);
+
+    bench.lock.SetLockState(false);
+    QVERIFY(!bench.lock.IsLocked());
+    QVERIFY(bench.rootOpen());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootOpen));
+    QCOMPARE(bench.settings.unlockPassword, password);
+    QVERIFY(prompts.asked().isEmpty());
+}
+
+void TestRecordLock::setLockStateOnEmptyDocument()
+{
+    ScriptedPrompts prompts;
+    LockBench bench(/*withFolders=*/false);
+    bench.lock.SetLockState(true);
+    QVERIFY(bench.lock.lockedFlag());
+    QCOMPARE(bench.sounds, 0);
+    // The next question clears it: an empty document is never locked.
+    QVERIFY(!bench.lock.IsLocked());
+    QVERIFY(!bench.lock.lockedFlag());
+}
+
+void TestRecordLock::changePassword_data()
+{
+    QTest::addColumn<QByteArray>("current");
+    QTest::addColumn<bool>("confirmCurrent");
+    QTest::addColumn<bool>("chooseNew");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<bool>("encrypt");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList changed{QStringLiteral("Password has been changed")};
+    QTest::newRow("first password") << QByteArray() << true << true << QByteArray("secret") << true << false
+                                    << QByteArray("secret") << true << changed;
+    QTest::newRow("first password, file not keyed with it")
+        << QByteArray() << true << true << QByteArray("secret") << false << false << QByteArray("secret")
+        << false << changed;
+    QTest::newRow("changed") << QByteArray("old") << true << true << QByteArray("newer") << true << false
+                             << QByteArray("newer") << true << changed;
+    QTest::newRow("changed while locked") << QByteArray("old") << true << true << QByteArray("newer") << true
+                                          << true << QByteArray("newer") << true << changed;
+    QTest::newRow("removed") << QByteArray("old") << true << true << QByteArray("") << true << false
+                             << QByteArray() << true << QStringList();
+    QTest::newRow("removed, file not keyed with it")
+        << QByteArray("old") << true << true << QByteArray("") << false << false << QByteArray() << false
+        << QStringList();
+    QTest::newRow("none to remove") << QByteArray() << true << true << QByteArray("") << true << false
+                                    << QByteArray() << false << QStringList();
+    QTest::newRow("current not confirmed") << QByteArray("old") << false << false << QByteArray() << true
+                                           << false << QByteArray("old") << false << QStringList();
+    QTest::newRow("new one cancelled") << QByteArray("old") << true << false << QByteArray() << true << false
+                                       << QByteArray("old") << false << QStringList();
+}
+
+void TestRecordLock::changePassword()
+{
+    QFETCH(QByteArray, current);
+    QFETCH(bool, confirmCurrent);
+    QFETCH(bool, chooseNew);
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, encrypt);
+    QFETCH(bool, locked);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, modified);
+    QFETCH(QStringList, messages);
+
+    ScriptedMessages shown;
+    ScriptedPrompts prompts;
+    LockBench bench;
+    bench.settings.unlockPassword = current;
+    bench.settings.encryptFileWithPassword = encrypt;
+    if (locked)
+        bench.lock.SetLockState(true);
+    bench.model.setModified(false);
+
+    if (!current.isEmpty()) {
+        if (confirmCurrent)
+            prompts.typePassword(current);
+        else
+            prompts.cancelPassword();
+    }
+    const bool asksNew = current.isEmpty() || confirmCurrent;
+    if (asksNew) {
+        if (chooseNew)
+            prompts.typeUnlockPassword(chosen);
+        else
+            prompts.cancelUnlockPassword();
+    }
+    shown.answerNext(MessageAnswer::Ok, int(messages.size()));
+    QVERIFY(bench.lock.handleCommand(CommandId::ChangePassword));
+
+    QCOMPARE(prompts.asked(Kind::Password).size(), current.isEmpty() ? 0 : 1);
+    QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), asksNew ? 1 : 0);
+    if (asksNew)
+        QVERIFY(!prompts.asked(Kind::UnlockPassword).first().flag); // the change form: no warning on cancel
+    QCOMPARE(bench.settings.unlockPassword, password);
+    QCOMPARE(bench.model.isModified(), modified);
+    QCOMPARE(shown.texts(), messages);
+    for (const MessageRequest& request : shown.shown())
+        QCOMPARE(request.icon, MessageIcon::Information);
+    // The lock state is not Change Password's business.
+    QCOMPARE(bench.lock.IsLocked(), locked);
+}
+
+QTEST_MAIN(TestRecordLock)
+#include "tst_recordlock.moc"
