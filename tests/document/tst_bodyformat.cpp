@@ -1,3 +1,4 @@
+#include "bodybuilder.h"
 #include "document/bodyformat.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
@@ -8,44 +9,6 @@
 #include <limits>
 
 namespace {
-
-// Lays out bodies byte by byte, independently of the writer under test.
-class Body
-{
-public:
-    Body& header(quint32 passwordLength = 0, quint32 signature = DocHeader::InnerSignature)
-    {
-        QByteArray block(DocHeader::Size, '\0');
-        qToLittleEndian(signature, block.data());
-        block[4] = 1;
-        qToLittleEndian(passwordLength, block.data() + 68);
-        m_bytes += block;
-        return *this;
-    }
-    Body& raw(const QByteArray& bytes)
-    {
-        m_bytes += bytes;
-        return *this;
-    }
-    Body& u32(quint32 value)
-    {
-        char bytes[4];
-        qToLittleEndian(value, bytes);
-        m_bytes.append(bytes, 4);
-        return *this;
-    }
-    Body& text(const QByteArray& value) { return u32(quint32(value.size())).raw(value); }
-    Body& folder(const QByteArray& name, quint32 kind) { return raw("\x01").text(name).u32(kind); }
-    Body& record(const QByteArray& name, const QByteArray& t1 = {}, const QByteArray& t2 = {},
-                 const QByteArray& t3 = {})
-    {
-        return raw("\x02").text(name).text(t1).text(t2).text(t3);
-    }
-    operator QByteArray() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
 
 struct Loaded
 {
@@ -99,7 +62,7 @@ void TestBodyFormat::writesItemsExactly()
     DocHeader header;
     const QByteArray body = CBodyFormat::write(model, header, "secret");
 
-    QByteArray expected = Body().header(6).raw("secret");
+    QByteArray expected = BodyBuilder().header(6).raw("secret");
     qToLittleEndian<quint32>(4, expected.data() + 6); // root, two folders, one record
     expected += QByteArray::fromHex("01"
                                     "05000000") +
@@ -150,7 +113,7 @@ void TestBodyFormat::roundTripKeepsEverything()
 
 void TestBodyFormat::reservedHeaderBytesPassThrough()
 {
-    QByteArray body = Body().header().folder("F", 1);
+    QByteArray body = BodyBuilder().header().folder("F", 1);
     body[5] = '\x5A';
     body[10] = '\x11';
     body[67] = '\x7F';
@@ -178,57 +141,59 @@ void TestBodyFormat::readerCases_data()
     const QString corrupt = QStringLiteral("File is corrupt.");
     const quint32 huge = std::numeric_limits<quint32>::max();
 
-    QTest::newRow("header only") << QByteArray(Body().header()) << true << none << QByteArray() << 1;
+    QTest::newRow("header only") << QByteArray(BodyBuilder().header()) << true << none << QByteArray() << 1;
     QTest::newRow("wrong inner signature")
-        << QByteArray(Body().header(0, 0x08251998).folder("F", 1)) << false
+        << QByteArray(BodyBuilder().header(0, 0x08251998).folder("F", 1)) << false
         << QStringList{"Invalid file signature.\nQuillory file is corrupt."} << QByteArray() << 1;
     QTest::newRow("empty body") << QByteArray() << false
                                 << QStringList{"Invalid file signature.\nQuillory file is corrupt."}
                                 << QByteArray() << 1;
     QTest::newRow("short header") << QByteArray::fromHex("9919250801") << true << none << QByteArray() << 1;
-    QTest::newRow("password") << QByteArray(Body().header(3).raw("abc").folder("F", 1)) << true << none
+    QTest::newRow("password") << QByteArray(BodyBuilder().header(3).raw("abc").folder("F", 1)) << true << none
                               << QByteArray("abc") << 2;
-    QTest::newRow("password cut at zero")
-        << QByteArray(Body().header(4).raw(QByteArray("ab\0c", 4))) << true << none << QByteArray("ab") << 1;
+    QTest::newRow("password cut at zero") << QByteArray(BodyBuilder().header(4).raw(QByteArray("ab\0c", 4)))
+                                          << true << none << QByteArray("ab") << 1;
     QTest::newRow("password longer than body")
-        << QByteArray(Body().header(50).raw("abc")) << true << none << QByteArray("abc") << 1;
+        << QByteArray(BodyBuilder().header(50).raw("abc")) << true << none << QByteArray("abc") << 1;
     QTest::newRow("password length 2^32-1")
-        << QByteArray(Body().header(huge).raw("xyz")) << true << none << QByteArray("xyz") << 1;
+        << QByteArray(BodyBuilder().header(huge).raw("xyz")) << true << none << QByteArray("xyz") << 1;
     QTest::newRow("ends after complete item")
-        << QByteArray(Body().header().folder("F", 1).record("R", "1", "2", "3")) << true << none
+        << QByteArray(BodyBuilder().header().folder("F", 1).record("R", "1", "2", "3")) << true << none
         << QByteArray() << 3;
-    QTest::newRow("ends after a tag")
-        << QByteArray(Body().header().folder("F", 1).raw("\x02")) << false << none << QByteArray() << 2;
-    QTest::newRow("ends inside a length") << QByteArray(Body().header().folder("F", 1).raw("\x01\x04\x00"))
-                                          << false << none << QByteArray() << 2;
-    QTest::newRow("folder kind missing") << QByteArray(Body().header().raw("\x01").text("F").raw("\x01"))
-                                         << false << none << QByteArray() << 1;
-    QTest::newRow("name length 2^32-1")
-        << QByteArray(Body().header().raw("\x01").u32(huge).raw("abc")) << false << none << QByteArray() << 1;
+    QTest::newRow("ends after a tag") << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x02"))
+                                      << false << none << QByteArray() << 2;
+    QTest::newRow("ends inside a length")
+        << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x01\x04\x00")) << false << none
+        << QByteArray() << 2;
+    QTest::newRow("folder kind missing")
+        << QByteArray(BodyBuilder().header().raw("\x01").text("F").raw("\x01")) << false << none
+        << QByteArray() << 1;
+    QTest::newRow("name length 2^32-1") << QByteArray(BodyBuilder().header().raw("\x01").u32(huge).raw("abc"))
+                                        << false << none << QByteArray() << 1;
     QTest::newRow("text length past end")
-        << QByteArray(Body().header().folder("F", 1).raw("\x02").text("R").u32(10).raw("short")) << false
-        << none << QByteArray() << 3;
+        << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x02").text("R").u32(10).raw("short"))
+        << false << none << QByteArray() << 3;
     QTest::newRow("record text missing")
-        << QByteArray(Body().header().folder("F", 1).raw("\x02").text("R").text("t1").text("t2")) << false
-        << none << QByteArray() << 3;
+        << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x02").text("R").text("t1").text("t2"))
+        << false << none << QByteArray() << 3;
     QTest::newRow("unknown tag after items")
-        << QByteArray(Body().header().folder("F", 1).record("R").raw("\x03")) << false << QStringList{corrupt}
-        << QByteArray() << 3;
-    QTest::newRow("zero tag") << QByteArray(Body().header().raw(QByteArray(1, '\0'))) << false
+        << QByteArray(BodyBuilder().header().folder("F", 1).record("R").raw("\x03")) << false
+        << QStringList{corrupt} << QByteArray() << 3;
+    QTest::newRow("zero tag") << QByteArray(BodyBuilder().header().raw(QByteArray(1, '\0'))) << false
                               << QStringList{corrupt} << QByteArray() << 1;
-    QTest::newRow("record before any folder")
-        << QByteArray(Body().header().record("R")) << false << QStringList{corrupt} << QByteArray() << 1;
+    QTest::newRow("record before any folder") << QByteArray(BodyBuilder().header().record("R")) << false
+                                              << QStringList{corrupt} << QByteArray() << 1;
     QTest::newRow("duplicate folder")
-        << QByteArray(Body().header().folder("Mail", 1).folder("Web", 1).folder("Mail", 2)) << false
+        << QByteArray(BodyBuilder().header().folder("Mail", 1).folder("Web", 1).folder("Mail", 2)) << false
         << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
                        "Unable to add folder Mail"}
         << QByteArray() << 3;
     QTest::newRow("duplicate record")
-        << QByteArray(Body().header().folder("F", 1).record("R").record("R")) << false
+        << QByteArray(BodyBuilder().header().folder("F", 1).record("R").record("R")) << false
         << QStringList{"Record \"R\" already exists. Please try a different name.", "Failed to add record"}
         << QByteArray() << 3;
     QTest::newRow("names cut at zero")
-        << QByteArray(Body().header().folder(QByteArray("Ma\0il", 5), 1).record(QByteArray("R\0x", 3)))
+        << QByteArray(BodyBuilder().header().folder(QByteArray("Ma\0il", 5), 1).record(QByteArray("R\0x", 3)))
         << true << none << QByteArray() << 3;
 }
 

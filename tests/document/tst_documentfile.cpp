@@ -1,3 +1,4 @@
+#include "bodybuilder.h"
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
@@ -13,13 +14,6 @@ QByteArray knownAnswerFile()
 {
     QFile file(qEnvironmentVariable("QUILLORY_TEST_DATA") + QStringLiteral("/known-secret.qly"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray withSignature(OuterSignature signature, const QByteArray& rest)
-{
-    QByteArray file(4, Qt::Uninitialized);
-    qToLittleEndian(static_cast<quint32>(signature), file.data());
-    return file + rest;
 }
 
 } // namespace
@@ -168,16 +162,16 @@ void TestDocumentFile::loadFailures_data()
                                      << QStringList{"Not a valid Quillory file"};
     QTest::newRow("cancelled prompt")
         << known << QByteArray("<cancel>") << true << QStringList{"Unable to decrypt file"};
-    QTest::newRow("pass phrase, 4 bytes")
-        << withSignature(OuterSignature::PassPhrase, {}) << QByteArray() << false << QStringList();
-    QTest::newRow("password, 4 bytes")
-        << withSignature(OuterSignature::Password, {}) << QByteArray("pw") << true << QStringList();
+    QTest::newRow("pass phrase, 4 bytes") << fileWithSignature(quint32(OuterSignature::PassPhrase), {})
+                                          << QByteArray() << false << QStringList();
+    QTest::newRow("password, 4 bytes") << fileWithSignature(quint32(OuterSignature::Password), {})
+                                       << QByteArray("pw") << true << QStringList();
     QTest::newRow("wrong password") << known << QByteArray("wrong") << true << QStringList{decryption};
     QTest::newRow("empty password") << known << QByteArray("") << true << QStringList{decryption};
-    QTest::newRow("body not whole blocks") << withSignature(OuterSignature::PassPhrase, "12345")
+    QTest::newRow("body not whole blocks") << fileWithSignature(quint32(OuterSignature::PassPhrase), "12345")
                                            << QByteArray() << false << QStringList{decryption};
     QTest::newRow("wrong inner signature")
-        << withSignature(OuterSignature::PassPhrase, wrongInner) << QByteArray() << false
+        << fileWithSignature(quint32(OuterSignature::PassPhrase), wrongInner) << QByteArray() << false
         << QStringList{"Invalid file signature.\nQuillory file is corrupt."};
 }
 

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "app/settingsstore.h"
+#include "bodybuilder.h"
 #include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "document/recentfilelist.h"
@@ -31,52 +32,12 @@ const QString FirstRunQuestion = QStringLiteral(
 constexpr quint32 PassPhraseSignature = 0x02051988;
 constexpr quint32 PasswordSignature = 0x11291997;
 
-// Lays out deciphered bodies byte by byte, independently of the writer.
-class Body
-{
-public:
-    Body& header(quint32 passwordLength = 0, quint32 signature = DocHeader::InnerSignature)
-    {
-        QByteArray block(DocHeader::Size, '\0');
-        qToLittleEndian(signature, block.data());
-        block[4] = 1;
-        qToLittleEndian(passwordLength, block.data() + DocHeader::PasswordLengthOffset);
-        m_bytes += block;
-        return *this;
-    }
-    Body& raw(const QByteArray& bytes)
-    {
-        m_bytes += bytes;
-        return *this;
-    }
-    Body& u32(quint32 value)
-    {
-        char bytes[4];
-        qToLittleEndian(value, bytes);
-        m_bytes.append(bytes, 4);
-        return *this;
-    }
-    Body& text(const QByteArray& value) { return u32(quint32(value.size())).raw(value); }
-    Body& folder(const QByteArray& name, quint32 kind) { return raw("\x01").text(name).u32(kind); }
-    operator QByteArray() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
-
-QByteArray withSignature(quint32 signature, const QByteArray& rest = {})
-{
-    QByteArray file(4, Qt::Uninitialized);
-    qToLittleEndian(signature, file.data());
-    return file + rest;
-}
-
 // A body enciphered with the built-in pass phrase, as a whole file.
 QByteArray passPhraseFile(QByteArray body)
 {
     if (!CFileCipher().Encipher(body))
         qWarning("enciphering failed");
-    return withSignature(PassPhraseSignature, body);
+    return fileWithSignature(PassPhraseSignature, body);
 }
 
 // Two folders with a record each: five items with the root.
@@ -318,30 +279,29 @@ void TestQlryDoc::openFiles_data()
                              << QStringList{"Error reading file", Unexpected} << false << QByteArray() << true
                              << false << 0;
     QTest::newRow("4 bytes, pass phrase")
-        << withSignature(PassPhraseSignature) << none << true << QStringList{Unexpected} << false
+        << fileWithSignature(PassPhraseSignature) << none << true << QStringList{Unexpected} << false
         << QByteArray() << false << false << 0;
     QTest::newRow("4 bytes, password")
-        << withSignature(PasswordSignature) << QByteArray("pw") << true << QStringList{Unexpected} << false
-        << QByteArray() << true << false << 0;
+        << fileWithSignature(PasswordSignature) << QByteArray("pw") << true << QStringList{Unexpected}
+        << false << QByteArray() << true << false << 0;
     QTest::newRow("other signature") << QByteArray("QLRY and more") << none << true
                                      << QStringList{"Not a valid Quillory file", Unexpected} << false
                                      << QByteArray() << true << false << 0;
     QTest::newRow("wrong inner signature")
-        << passPhraseFile(Body().header(0, 0x08251998).folder("F", 1)) << none << true
+        << passPhraseFile(BodyBuilder().header(0, 0x08251998).folder("F", 1)) << none << true
         << QStringList{"Invalid file signature.\nQuillory file is corrupt.", Unexpected} << false
         << QByteArray() << false << false << 0;
-    QTest::newRow("bad tag") << passPhraseFile(Body().header().folder("F", 1).raw("\x07")) << none << true
-                             << QStringList{"File is corrupt.", Unexpected} << false << QByteArray() << false
-                             << false << 0;
+    QTest::newRow("bad tag") << passPhraseFile(BodyBuilder().header().folder("F", 1).raw("\x07")) << none
+                             << true << QStringList{"File is corrupt.", Unexpected} << false << QByteArray()
+                             << false << false << 0;
     QTest::newRow("duplicate folder")
-        << passPhraseFile(Body().header().folder("Mail", 1).folder("Mail", 2)) << none << true
+        << passPhraseFile(BodyBuilder().header().folder("Mail", 1).folder("Mail", 2)) << none << true
         << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
                        "Unable to add folder Mail", Unexpected}
         << false << QByteArray() << false << false << 0;
-    QTest::newRow("truncated body") << passPhraseFile(
-                                           Body().header(2).raw("pw").folder("F", 1).raw("\x02").u32(9))
-                                    << none << true << QStringList{Unexpected} << false << QByteArray()
-                                    << false << false << 0;
+    QTest::newRow("truncated body")
+        << passPhraseFile(BodyBuilder().header(2).raw("pw").folder("F", 1).raw("\x02").u32(9)) << none << true
+        << QStringList{Unexpected} << false << QByteArray() << false << false << 0;
     QTest::newRow("truncated cipher text")
         << sampleFile({}, false).chopped(3) << none << true << QStringList{Decryption, Unexpected} << false
         << QByteArray() << false << false << 0;
@@ -532,7 +492,7 @@ void TestQlryDoc::saveKeepsModeOfExistingFile()
     fillSample(f.doc.model());
     QVERIFY(f.doc.OnSaveDocument(path));
     QCOMPARE(QFileInfo(path).permissions() & 0x7077, mode);
-    QCOMPARE(readFile(path).left(4), withSignature(PassPhraseSignature));
+    QCOMPARE(readFile(path).left(4), fileWithSignature(PassPhraseSignature));
 }
 
 // A pass-phrase file stays one, whatever password is set later, until the option is switched on.
