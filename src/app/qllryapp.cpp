@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "document/qlrydoc.h"
+#include "frame/helpcommands.h"
 #include "frame/mainframe.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,7 @@ bool CQllryApp::InitInstance()
     }
 
     emit tipOfTheDayRequested();
+    CHelpCommands::ShowTipAtStartUp(m_frame.get());
     return true;
 }
 
@@ -120,6 +122,9 @@ bool CQllryApp::handleCommand(CommandId id)
         return true;
     case CommandId::FileOpen:
         document.fileOpen();
+        return true;
+    case CommandId::AppAbout:
+        CHelpCommands::ShowAbout(m_frame.get());
         return true;
     default:
         break;

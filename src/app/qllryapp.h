@@ -14,7 +14,7 @@ class CMainFrame;
 
 // The application: start-up (the settings store, the command line, the main window, its
 // placement, the start-up file, the first-run offer and the tip of the day) and shutdown (the
-// recent-file list). It also handles File New, File Open and the recent files.
+// recent-file list). It also handles File New, File Open, the recent files and About.
 class CQllryApp : public QObject, public CCommandTarget
 {
     Q_OBJECT

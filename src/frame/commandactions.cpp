@@ -1,16 +1,15 @@
 #include "frame/commandactions.h"
 
+#include "bars/toolbarpictures.h"
 #include "document/recentfilelist.h"
 #include "frame/commandrouter.h"
-#include "frame/toolbarimages.h"
-#include "tree/imagestrip.h"
 
 #include <QAction>
 #include <QDir>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
+
+#include <optional>
 
 struct CCommandActions::Item
 {
@@ -19,12 +18,13 @@ struct CCommandActions::Item
     const char* prompt;
     const char* tip;
     QKeySequence shortcut;
-    int picture = -1; // on the toolbar strip
+    std::optional<ToolbarPictures::Command> picture = std::nullopt; // on the toolbar
 };
 
 namespace {
 
 using Item = CCommandActions::Item;
+using Picture = ToolbarPictures::Command;
 
 struct Menu
 {
@@ -42,11 +42,11 @@ const QString RecentFilePrompt = QStringLiteral("Open this document");
 
 } // namespace
 
-CCommandActions::CCommandActions(const CCommandRouter& router, QMainWindow& window)
-    : QObject(&window), m_router(router)
+CCommandActions::CCommandActions(const CCommandRouter& router, QWidget& window, QToolBar& toolBar)
+    : QObject(&window), m_router(router), m_toolBar(&toolBar)
 {
     buildMenus(window);
-    buildToolBar(window);
+    buildToolBar();
     buildShortcuts(window);
     rebuildRecentFiles();
 }
@@ -61,8 +61,8 @@ QAction* CCommandActions::makeAction(const Item& item)
         action->setToolTip(QString::fromLatin1(item.tip));
     if (!item.shortcut.isEmpty())
         action->setShortcut(item.shortcut);
-    if (item.picture >= 0) {
-        action->setIcon(ToolbarImages::strip().icon(item.picture));
+    if (item.picture) {
+        action->setIcon(ToolbarPictures::icon(*item.picture));
         action->setIconVisibleInMenu(false);
     }
     const CommandId id = item.id;
@@ -70,17 +70,17 @@ QAction* CCommandActions::makeAction(const Item& item)
     return action;
 }
 
-void CCommandActions::buildMenus(QMainWindow& window)
+void CCommandActions::buildMenus(QWidget& window)
 {
     const Menu menus[] = {
         {"&File",
          {
              {"&New\tCtrl+N", CommandId::FileNew, "Create a new document", "New",
-              QKeySequence(Qt::CTRL | Qt::Key_N), ToolbarImages::New},
+              QKeySequence(Qt::CTRL | Qt::Key_N), Picture::New},
              {"&Open...\tCtrl+O", CommandId::FileOpen, "Open an existing document", "Open",
-              QKeySequence(Qt::CTRL | Qt::Key_O), ToolbarImages::Open},
+              QKeySequence(Qt::CTRL | Qt::Key_O), Picture::Open},
              {"&Save\tCtrl+S", CommandId::FileSave, "Save the active document", "Save",
-              QKeySequence(Qt::CTRL | Qt::Key_S), ToolbarImages::Save},
+              QKeySequence(Qt::CTRL | Qt::Key_S), Picture::Save},
              {"Save &As...",
               CommandId::FileSaveAs,
               "Save the active document with a new name",
@@ -94,9 +94,9 @@ void CCommandActions::buildMenus(QMainWindow& window)
         {"&Edit",
          {
              {"&Find...\tAlt+F3", CommandId::EditFind, "Find record or folder", "Find",
-              QKeySequence(Qt::ALT | Qt::Key_F3), ToolbarImages::Find},
+              QKeySequence(Qt::ALT | Qt::Key_F3), Picture::Find},
              {"Find &Next...\tF3", CommandId::EditFindNext, "Find next", "Find next",
-              QKeySequence(Qt::Key_F3), ToolbarImages::FindNext},
+              QKeySequence(Qt::Key_F3), Picture::FindNext},
              Separator,
              {"&Change Password ...", CommandId::ChangePassword, "Change password", "Change password", {}},
          }},
@@ -131,9 +131,8 @@ void CCommandActions::buildMenus(QMainWindow& window)
          }},
     };
 
-    QMenuBar* bar = window.menuBar();
     for (const Menu& each : menus) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(each.caption));
+        auto* menu = new QMenu(QString::fromLatin1(each.caption), &window);
         m_menus << menu;
         for (const Item& item : each.items) {
             if (!item.caption) {
@@ -160,30 +159,18 @@ void CCommandActions::buildMenus(QMainWindow& window)
     m_actions[CommandId::ViewStatusBar]->setChecked(true);
 }
 
-void CCommandActions::buildToolBar(QMainWindow& window)
+void CCommandActions::buildToolBar()
 {
-    m_toolBar = window.addToolBar(QStringLiteral("Toolbar"));
-    m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setIconSize(ToolbarImages::strip().cellSize());
-    m_toolBar->setMovable(false);
-    m_toolBar->setFloatable(false);
-    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-
     // The buttons whose commands are not in the menus under the same tip have actions of their own.
     const Item ownButtons[] = {
-        {"Add folder",
-         CommandId::CreateFolder,
-         "Create a new folder",
-         "Add folder",
-         {},
-         ToolbarImages::AddFolder},
+        {"Add folder", CommandId::CreateFolder, "Create a new folder", "Add folder", {}, Picture::AddFolder},
         {"Add record",
          CommandId::AddRecord,
          "Add a new record to folder",
          "Add record",
          {},
-         ToolbarImages::AddRecord},
-        {"Lock", CommandId::Lock, "Lock", "Lock", {}, ToolbarImages::Lock},
+         Picture::AddRecord},
+        {"Lock", CommandId::Lock, "Lock", "Lock", {}, Picture::Lock},
     };
     for (const Item& item : ownButtons)
         m_toolbarActions[item.id] = makeAction(item);
@@ -204,7 +191,7 @@ void CCommandActions::buildToolBar(QMainWindow& window)
     add(CommandId::EditFindNext);
 }
 
-void CCommandActions::buildShortcuts(QMainWindow& window)
+void CCommandActions::buildShortcuts(QWidget& window)
 {
     const Item shortcuts[] = {
         {"Insert new", CommandId::InsertNew, "Insert new", nullptr, QKeySequence(Qt::ALT | Qt::Key_Insert)},

@@ -11,20 +11,21 @@
 class CCommandRouter;
 class CRecentFileList;
 class QAction;
-class QMainWindow;
 class QMenu;
 class QToolBar;
+class QWidget;
 
 // The main menu, the toolbar and the shortcuts without a menu item, all as actions that hand their
 // command to the router. Captions, status-bar prompts, tooltips and shortcuts are the program's
-// own texts.
+// own texts. The menus are the window's, for whatever menu bar shows them.
 class CCommandActions : public QObject
 {
     Q_OBJECT
 
 public:
-    // Fills the window's menu bar, adds the toolbar and the shortcuts to it.
-    CCommandActions(const CCommandRouter& router, QMainWindow& window);
+    // Makes the menus, fills the toolbar, and gives the window every shortcut: a menu that is
+    // never shown does not run its items' shortcuts, the window does.
+    CCommandActions(const CCommandRouter& router, QWidget& window, QToolBar& toolBar);
 
     QList<QMenu*> menus() const { return m_menus; }
     QMenu* menu(const QString& caption) const;
@@ -47,14 +48,14 @@ public:
 
 private:
     QAction* makeAction(const Item& item);
-    void buildMenus(QMainWindow& window);
-    void buildToolBar(QMainWindow& window);
-    void buildShortcuts(QMainWindow& window);
+    void buildMenus(QWidget& window);
+    void buildToolBar();
+    void buildShortcuts(QWidget& window);
     void rebuildRecentFiles();
 
     const CCommandRouter& m_router;
     QList<QMenu*> m_menus;
-    QToolBar* m_toolBar = nullptr;
+    QToolBar* m_toolBar;
     std::map<CommandId, QAction*> m_actions;
     std::map<CommandId, QAction*> m_toolbarActions;
     QList<QAction*> m_recentActions;

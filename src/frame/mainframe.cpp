@@ -4,13 +4,18 @@
 #include "app/docstrings.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
+#include "bars/menubar.h"
+#include "bars/mycoolbar.h"
 #include "document/qlrydoc.h"
 #include "frame/commandactions.h"
 #include "frame/documentcommands.h"
-#include "frame/menutracker.h"
+#include "frame/helpcommands.h"
+#include "frame/menuwatcher.h"
+#include "frame/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "frame/statusbar.h"
 #include "frame/windowplacement.h"
+#include "options/options.h"
 #include "tree/imagestrip.h"
 #include "tree/leftview.h"
 #include "tree/treeimages.h"
@@ -20,7 +25,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -60,6 +64,8 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     m_document = std::make_unique<CQlryDoc>(*m_settings);
     m_document->setMainWindow(this);
     m_documentCommands = std::make_unique<CDocumentCommands>(*m_document);
+    // Without an application object the About box is this window's to show.
+    m_helpCommands = std::make_unique<CHelpCommands>(*this, application == nullptr);
 
     // The title is the program's alone: the tree's root shows the file's name.
     setWindowTitle(DocStrings::field(DocStrings::WindowTitle));
@@ -68,8 +74,7 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
 
     createPanes();
     m_router.setTargets({m_leftView, m_documentCommands.get(), this, application});
-    m_actions = new CCommandActions(m_router, *this);
-    m_actions->setRecentFiles(m_document->recentFileList());
+    createCoolBar();
     createStatusBar();
     connectMenuEvents();
 
@@ -102,6 +107,7 @@ void CMainFrame::createPanes()
     setCentralWidget(m_splitter);
 
     CHierarchyModel* model = &m_document->model();
+    m_leftView->setSettings(m_settings.get());
     m_leftView->setHierarchy(model);
     m_rightFrame->setSelectionSource(model, m_leftView->selectionModel());
 
@@ -110,6 +116,9 @@ void CMainFrame::createPanes()
     connect(m_rightFrame, &CRightFrame::treeFocusRequested, m_leftView, [this] { m_leftView->setFocus(); });
     connect(m_leftView, &CLeftView::commandRequested, this, &CMainFrame::executeCommand);
     connect(m_document.get(), &CQlryDoc::lockStateRequested, m_leftView, &CLeftView::SetLockState);
+    // Every new, opened or emptied document ends by asking for a lock state: the tree is prepared
+    // for it again, which brings the lock sound once "Use sound effects" has been turned on.
+    connect(m_document.get(), &CQlryDoc::lockStateRequested, m_leftView, &CLeftView::OnInitialUpdate);
 
     // What may change how commands show: the lock state and the folders.
     connect(m_leftView, &QTreeView::expanded, this, &CMainFrame::scheduleCommandUi);
@@ -118,6 +127,25 @@ void CMainFrame::createPanes()
     connect(model, &QAbstractItemModel::rowsInserted, this, &CMainFrame::scheduleCommandUi);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CMainFrame::scheduleCommandUi);
     connect(model, &QAbstractItemModel::modelReset, this, &CMainFrame::scheduleCommandUi);
+}
+
+void CMainFrame::createCoolBar()
+{
+    m_coolBar = new CMyCoolBar(this);
+    m_coolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_actions = new CCommandActions(m_router, *this, *m_coolBar->toolBar());
+    m_actions->setRecentFiles(m_document->recentFileList());
+    m_coolBar->menuBar()->setMenus(m_actions->menus());
+    // The cool bar stands where a menu bar would: the window has no other.
+    setMenuWidget(m_coolBar);
+    m_coolBar->menuBar()->hookFrame(this);
+    // The picture as the user left it; Options turns it on and off from then on.
+    SetToolbarBitmap(m_settings->showToolbarBitmap);
+}
+
+void CMainFrame::SetToolbarBitmap(bool on)
+{
+    m_coolBar->SetToolbarBitmap(on);
 }
 
 void CMainFrame::createStatusBar()
@@ -129,24 +157,24 @@ void CMainFrame::createStatusBar()
 
 void CMainFrame::connectMenuEvents()
 {
-    m_menuTracker = new CMenuTracker(this);
-    m_menuTracker->watch(menuBar());
+    m_menuWatcher = new CMenuWatcher(this);
+    m_menuWatcher->watch(m_coolBar->menuBar());
     for (QMenu* menu : m_actions->menus())
-        m_menuTracker->watch(menu);
+        m_menuWatcher->watch(menu);
     for (const auto level :
          {CTreeContextMenus::Level::Root, CTreeContextMenus::Level::Folder, CTreeContextMenus::Level::Record})
-        m_menuTracker->watch(m_leftView->contextMenus().menu(level));
+        m_menuWatcher->watch(m_leftView->contextMenus().menu(level));
 
-    connect(m_menuTracker, &CMenuTracker::menuPopup, this, [this] {
+    connect(m_menuWatcher, &CMenuWatcher::menuPopup, this, [this] {
         CActivity::instance().RestartIdleTimer();
         m_statusBar->menuPopup();
     });
-    connect(m_menuTracker, &CMenuTracker::itemSelected, this, [this](QAction* item) {
+    connect(m_menuWatcher, &CMenuWatcher::itemSelected, this, [this](QAction* item) {
         CActivity::instance().RestartIdleTimer();
         m_statusBar->menuSelect();
         m_statusBar->setMessage(item ? item->statusTip() : QString());
     });
-    connect(m_menuTracker, &CMenuTracker::menusClosed, this, [this] {
+    connect(m_menuWatcher, &CMenuWatcher::menusClosed, this, [this] {
         CActivity::instance().RestartIdleTimer();
         m_statusBar->menusClosed();
     });
@@ -176,12 +204,17 @@ void CMainFrame::updateCommandUi()
 
 bool CMainFrame::handleCommand(CommandId id)
 {
+    if (m_helpCommands->handleCommand(id))
+        return true;
     switch (id) {
     case CommandId::AppExit:
         close();
         return true;
     case CommandId::ViewStatusBar:
         m_statusBar->setVisible(m_statusBar->isHidden());
+        return true;
+    case CommandId::ViewOptions:
+        showOptions();
         return true;
     case CommandId::NextPane:
     case CommandId::PreviousPane:
@@ -205,6 +238,14 @@ bool CMainFrame::updateCommand(CommandId id, CCommandState& state)
     default:
         return false;
     }
+}
+
+void CMainFrame::showOptions()
+{
+    CActivity::instance().RestartIdleTimer();
+    COptions sheet(*m_settings, this);
+    connect(&sheet, &COptions::toolbarBitmapChanged, this, &CMainFrame::SetToolbarBitmap);
+    CModalDialogs::run(sheet);
 }
 
 void CMainFrame::focusRightPane()

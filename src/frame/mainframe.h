@@ -10,8 +10,10 @@
 
 class CCommandActions;
 class CDocumentCommands;
+class CHelpCommands;
 class CLeftView;
-class CMenuTracker;
+class CMenuWatcher;
+class CMyCoolBar;
 class CQlryDoc;
 class CRecentFileList;
 class CRightFrame;
@@ -20,8 +22,8 @@ class QSplitter;
 struct CSettings;
 
 // The program's one top-level window: the tree on the left and the record forms on the right of
-// a splitter, the menus and toolbar above, the status bar below. It owns the settings and the
-// document, routes every command (the tree first, then the document, this window and the
+// a splitter, the cool bar with the menus and the toolbar above, the status bar below. It owns the settings
+// and the document, routes every command (the tree first, then the document, this window and the
 // application), keeps its placement between runs and asks to save before it closes. The commands
 // themselves live with their subsystems.
 class CMainFrame : public QMainWindow, public CCommandTarget
@@ -42,6 +44,7 @@ public:
     CRightFrame* rightFrame() const { return m_rightFrame; }
     QSplitter* splitter() const { return m_splitter; }
     CStatusBar* frameStatusBar() const { return m_statusBar; }
+    CMyCoolBar* coolBar() const { return m_coolBar; }
     CCommandActions& commandActions() const { return *m_actions; }
     const CCommandRouter& router() const { return m_router; }
 
@@ -61,6 +64,9 @@ public:
     // Opens each file in turn, as File Open would.
     void openFiles(const QStringList& paths);
 
+    // Shows or hides the picture behind the menu bar and the toolbar.
+    void SetToolbarBitmap(bool on);
+
     // CCommandTarget
     bool handleCommand(CommandId id) override;
     bool updateCommand(CommandId id, CCommandState& state) override;
@@ -77,7 +83,9 @@ protected:
 
 private:
     void createPanes();
+    void createCoolBar();
     void createStatusBar();
+    void showOptions();
     void connectMenuEvents();
     void scheduleCommandUi();
     void focusRightPane();
@@ -86,13 +94,15 @@ private:
     std::unique_ptr<CSettings> m_settings;
     std::unique_ptr<CQlryDoc> m_document;
     std::unique_ptr<CDocumentCommands> m_documentCommands;
+    std::unique_ptr<CHelpCommands> m_helpCommands;
     CCommandRouter m_router;
     QSplitter* m_splitter = nullptr;
     CLeftView* m_leftView = nullptr;
     CRightFrame* m_rightFrame = nullptr;
     CCommandActions* m_actions = nullptr;
+    CMyCoolBar* m_coolBar = nullptr;
     CStatusBar* m_statusBar = nullptr;
-    CMenuTracker* m_menuTracker = nullptr;
+    CMenuWatcher* m_menuWatcher = nullptr;
     // Coalesces the reasons to update the commands into one update when the event queue is idle.
     QTimer m_commandUiUpdate;
     // The Find command's match counter; Find next is enabled while it is not 0.

@@ -84,10 +84,18 @@ void CLeftView::OnInitialUpdate()
         TreeImages::strip();
         m_imagesReady = true;
     }
+    if (m_settings)
+        m_lockSound.setUp(*m_settings);
     if (m_model && !rootItem().isValid())
         m_model->EnsureRoot();
     if (!currentIndex().isValid())
         selectItem(rootItem());
+}
+
+void CLeftView::playLockSound()
+{
+    if (m_settings)
+        m_lockSound.playForLock(*m_settings);
 }
 
 // ---- items --------------------------------------------------------------------------------------

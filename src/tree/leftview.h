@@ -2,6 +2,7 @@
 
 #include "app/command.h"
 #include "document/hierarchymodel.h"
+#include "tips/locksound.h"
 #include "tree/treecontextmenus.h"
 
 #include <QPersistentModelIndex>
@@ -10,8 +11,8 @@
 
 // The left pane: the document's folders and records as a tree. Selecting an item decides which
 // form the right pane shows; each level has its pop-up menu; labels are edited in place; the tree
-// holds the locked flag. The tree is lazy: it draws only the rows on screen and keeps no widget
-// per item, so a document of any size shows at once.
+// holds the locked flag and the lock sound. The tree is lazy: it draws only the rows on screen and keeps no
+// widget per item, so a document of any size shows at once.
 class CLeftView : public QTreeView, public CCommandTarget
 {
     Q_OBJECT
@@ -29,8 +30,17 @@ public:
     void setHierarchy(CHierarchyModel* model);
     CHierarchyModel* hierarchy() const { return m_model; }
 
-    // Run when the view is prepared for a document: the root exists afterwards.
+    // The main window's settings; not owned, may be none.
+    void setSettings(CSettings* settings) { m_settings = settings; }
+
+    // Run when the view is prepared for a document: the root exists afterwards, and the lock
+    // sound once "Use sound effects" is on.
     void OnInitialUpdate();
+
+    // The end of a lock: the lock sound, if the option is on and the sound is there.
+    void playLockSound();
+    const CLockSound& lockSound() const { return m_lockSound; }
+    CLockSound& lockSound() { return m_lockSound; }
 
     bool IsRoot(const QModelIndex& item) const;
     bool IsFolder(const QModelIndex& item) const;
@@ -103,7 +113,9 @@ private:
     void showClosedImage(const QModelIndex& item);
 
     QPointer<CHierarchyModel> m_model;
+    CSettings* m_settings = nullptr;
     CTreeContextMenus* m_menus;
+    CLockSound m_lockSound;
     int m_formNumber = FormMain;
     bool m_imagesReady = false;
     // The lock state, which the locking commands work with.

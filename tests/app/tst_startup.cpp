@@ -1,12 +1,17 @@
 // Start-up and shutdown: the command line, the choice of the start-up file, the first-run offer,
-// the tip of the day's moment, the recent-file list at the end, and the unregister switch.
+// the tip of the day, the recent-file list at the end, and the unregister switch.
 #include "app/commandlineinfo.h"
+#include "app/help/programfiles.h"
 #include "app/qllryapp.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "frame/mainframe.h"
+#include "frame/modaldialogs.h"
+#include "tips/tipdlg.h"
+#include "tips/tipoftheday.h"
+#include "tips/tipsfile.h"
 
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
@@ -19,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -59,8 +65,11 @@ private slots:
     void startupFile();
     void relativeDefaultFileIsInProgramFolder();
     void tipComesAfterFirstRunOffer();
+    void tipOfTheDayAtStartUp_data();
+    void tipOfTheDayAtStartUp();
     void shutdownWritesRecentFilesAnew();
     void appHandlesNewOpenAndRecentFiles();
+    void appShowsAboutBox();
     void unregister_data();
     void unregister();
 
@@ -68,6 +77,13 @@ private:
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<ScriptedPrompts> m_prompts;
+    // The tips file of these runs, away from the real program's folder.
+    std::unique_ptr<QTemporaryDir> m_programFolder;
+    std::unique_ptr<CScopedProgramFiles> m_programFiles;
+    // The modal dialogs start-up and the commands show, noted instead of run.
+    std::unique_ptr<CScopedModalRunner> m_runner;
+    std::function<void(QDialog&)> m_onDialog;
+    QStringList m_dialogs;
     QTemporaryDir m_dir;
     QString m_startFolder;
 };
@@ -78,10 +94,24 @@ void TestStartup::init()
     m_settings = std::make_unique<TemporarySettings>();
     m_messages = std::make_unique<ScriptedMessages>();
     m_prompts = std::make_unique<ScriptedPrompts>();
+    m_programFolder = std::make_unique<QTemporaryDir>();
+    m_programFiles =
+        std::make_unique<CScopedProgramFiles>(CProgramFiles(m_programFolder->path(), QString(), QString()));
+    m_dialogs.clear();
+    m_onDialog = nullptr;
+    m_runner = std::make_unique<CScopedModalRunner>([this](QDialog& dialog) {
+        m_dialogs << QString::fromLatin1(dialog.metaObject()->className());
+        if (m_onDialog)
+            m_onDialog(dialog);
+        return int(QDialog::Rejected);
+    });
 }
 
 void TestStartup::cleanup()
 {
+    m_runner.reset();
+    m_programFiles.reset();
+    m_programFolder.reset();
     QCOMPARE(m_messages->pendingAnswers(), 0);
     m_prompts.reset();
     m_messages.reset();
@@ -276,6 +306,58 @@ void TestStartup::tipComesAfterFirstRunOffer()
     app.ExitInstance();
 }
 
+void TestStartup::tipOfTheDayAtStartUp_data()
+{
+    QTest::addColumn<int>("startUp"); // the stored "Tip"/"StartUp", -1 for none
+    QTest::addColumn<bool>("firstRun");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("first run: after the offer") << -1 << true << true;
+    QTest::newRow("StartUp 0") << 0 << false << true;
+    QTest::newRow("StartUp 1: read but not shown") << 1 << false << false;
+    QTest::newRow("StartUp 1 on a first run") << 1 << true << false;
+}
+
+void TestStartup::tipOfTheDayAtStartUp()
+{
+    QFETCH(int, startUp);
+    QFETCH(bool, firstRun);
+    QFETCH(bool, shown);
+    const QString section = QString::fromLatin1(CTipOfTheDay::Section);
+    {
+        CSettingsStore store;
+        if (startUp >= 0)
+            store.writeInt(section, QString::fromLatin1(CTipOfTheDay::StartUpValue), startUp);
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), firstRun ? 1 : 0);
+    }
+    if (firstRun)
+        m_messages->answerNext(MessageAnswer::No);
+
+    CQllryApp app({});
+    qsizetype messagesAtTip = -1;
+    QString tip;
+    QWidget* parent = nullptr;
+    m_onDialog = [&](QDialog& dialog) {
+        messagesAtTip = m_messages->shown().size();
+        parent = dialog.parentWidget();
+        if (auto* tipDialog = qobject_cast<CTipDlg*>(&dialog))
+            tip = tipDialog->tips().tip();
+    };
+    QVERIFY(app.InitInstance());
+
+    const QString first = CTipsFile::builtInTips().at(0);
+    QCOMPARE(m_dialogs, shown ? QStringList{"CTipDlg"} : QStringList());
+    if (shown) {
+        QCOMPARE(messagesAtTip, firstRun ? 1 : 0);
+        QCOMPARE(tip, first + u'\n');
+        QCOMPARE(parent, app.mainFrame());
+    }
+    // Shown or not, the first tip was read: the next showing starts after it.
+    QCOMPARE(CSettingsStore().readInt(section, QString::fromLatin1(CTipOfTheDay::FilePosValue), -1),
+             int(first.size()) + 1);
+    QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
 void TestStartup::shutdownWritesRecentFilesAnew()
 {
     const QString opened = m_dir.filePath(QStringLiteral("opened.qly"));
@@ -326,6 +408,22 @@ void TestStartup::appHandlesNewOpenAndRecentFiles()
     QVERIFY(frame.executeCommand(CommandId::FileNew));
     QCOMPARE(frame.document().path(), QString());
     QVERIFY(frame.close());
+    app.ExitInstance();
+}
+
+void TestStartup::appShowsAboutBox()
+{
+    CSettingsStore().writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    CSettingsStore().writeInt(QString::fromLatin1(CTipOfTheDay::Section),
+                              QString::fromLatin1(CTipOfTheDay::StartUpValue), 1);
+    CQllryApp app({});
+    QVERIFY(app.InitInstance());
+    QWidget* parent = nullptr;
+    m_onDialog = [&parent](QDialog& dialog) { parent = dialog.parentWidget(); };
+    QVERIFY(app.mainFrame()->executeCommand(CommandId::AppAbout));
+    QCOMPARE(m_dialogs, QStringList{"CAboutDlg"});
+    QCOMPARE(parent, app.mainFrame());
+    QVERIFY(app.mainFrame()->close());
     app.ExitInstance();
 }
 

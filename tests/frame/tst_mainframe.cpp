@@ -2,6 +2,9 @@
 // the status bar, the panes following the tree, closing, and files dropped on the window.
 #include "app/activity.h"
 #include "app/settingsstore.h"
+#include "bars/menubar.h"
+#include "bars/menubarbutton.h"
+#include "bars/mycoolbar.h"
 #include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "document/recentfilelist.h"
@@ -20,7 +23,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -225,10 +227,13 @@ void TestMainFrame::menus()
     QVERIFY(shown);
     QCOMPARE(itemsOf(shown), items);
 
+    // The cool bar's menu bar shows the menus, one button each.
+    const CMenuBar& bar = *frame().coolBar()->menuBar();
     QStringList titles;
-    for (const QAction* action : frame().menuBar()->actions())
-        titles << action->text();
+    for (int i = 0; i < bar.buttonCount(); ++i)
+        titles << bar.button(i)->text();
     QCOMPARE(titles, QStringList({"&File", "&Edit", "&New", "&View", "&Help"}));
+    QCOMPARE(bar.menus(), frame().commandActions().menus());
 }
 
 void TestMainFrame::recentFilesInFileMenu()
@@ -436,9 +441,10 @@ void TestMainFrame::statusBarWhileMenuOpen()
     QMenu* file = frame().commandActions().menu("&File");
     QSignalSpy activity(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
 
-    // Opening the menu from the menu bar highlights its title, then pops it up.
-    frame().menuBar()->setActiveAction(file->menuAction());
+    // Opening the menu from the menu bar (Alt+F) highlights its title, then pops it up.
+    QTest::keyClick(&frame(), Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(file->isVisible());
+    QCOMPARE(frame().coolBar()->menuBar()->openMenu(), file);
     QVERIFY(bar.takesWholeBar());
     for (int pane = CStatusBar::CapsPane; pane < CStatusBar::PaneCount; ++pane)
         QVERIFY(bar.pane(pane)->isHidden());

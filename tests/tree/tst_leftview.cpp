@@ -1,6 +1,7 @@
 // The left pane: order, pictures, expansion, label editing, pop-up menus, the form chosen per
 // selection and the lock state it shows.
 #include "app/activity.h"
+#include "app/settings.h"
 #include "document/hierarchymodel.h"
 #include "tree/imagestrip.h"
 #include "tree/leftview.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +147,8 @@ private slots:
 
     void lockState();
     void activityIsAnnounced();
+    void lockSoundFollowsOption_data();
+    void lockSoundFollowsOption();
 
 private:
     std::unique_ptr<TemporarySettings> m_settings;
@@ -561,6 +565,42 @@ void TestLeftView::activityIsAnnounced()
     // A right press alone is no sign of activity; the pop-up it brings is.
     QTest::mousePress(t.view.viewport(), Qt::RightButton, {}, t.view.visualRect(t.passwords).center());
     QCOMPARE(activity.size(), 2);
+}
+
+void TestLeftView::lockSoundFollowsOption_data()
+{
+    QTest::addColumn<bool>("withSettings");
+    QTest::addColumn<bool>("soundEffects");
+    QTest::newRow("option on") << true << true;
+    QTest::newRow("option off") << true << false;
+    QTest::newRow("no settings") << false << true;
+}
+
+void TestLeftView::lockSoundFollowsOption()
+{
+    QFETCH(bool, withSettings);
+    QFETCH(bool, soundEffects);
+    CSettings settings;
+    settings.useSoundEffects = soundEffects;
+    CLeftView& view = m_tree->view;
+    // The fixture's initial update ran without settings: no sound yet.
+    QVERIFY(!view.lockSound().sound());
+    if (withSettings)
+        view.setSettings(&settings);
+    const auto forget = qScopeGuard([&view] { view.setSettings(nullptr); });
+    view.OnInitialUpdate();
+    const bool made = withSettings && soundEffects;
+    QCOMPARE(view.lockSound().sound() != nullptr, made);
+    // Locking plays it once; with no sound it is silent and safe.
+    view.playLockSound();
+    if (!made)
+        return;
+    CWaveSound* sound = view.lockSound().sound();
+    QVERIFY(sound->isLoaded());
+    QCOMPARE(sound->playCount(), 1);
+    // A later initial update keeps the same sound.
+    view.OnInitialUpdate();
+    QCOMPARE(view.lockSound().sound(), sound);
 }
 
 QTEST_MAIN(TestLeftView)

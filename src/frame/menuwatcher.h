@@ -2,20 +2,21 @@
 
 #include <QObject>
 
+class CMenuBar;
 class QAction;
 class QMenu;
-class QMenuBar;
 
 // Watches menus and reports what the status bar and the idle lock care about: a menu popping up,
-// an item (or a menu-bar title) being highlighted, and the menus closing.
-class CMenuTracker : public QObject
+// an item being highlighted, and the menus closing.
+class CMenuWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit CMenuTracker(QObject* parent = nullptr);
+    explicit CMenuWatcher(QObject* parent = nullptr);
 
-    void watch(QMenuBar* bar);
+    // The menu bar's own menus must be watched as well.
+    void watch(CMenuBar* bar);
     void watch(QMenu* menu);
 
 signals:

@@ -1,0 +1,489 @@
+// The parts the main window brings together: the cool bar as its only menu bar with the toolbar
+// beneath, the shortcuts, the picture switched by the Options sheet, the Help menu's commands and
+// the About box, and the tree's lock sound.
+#include "app/activity.h"
+#include "app/help/helpwindow.h"
+#include "app/help/programfiles.h"
+#include "app/settings.h"
+#include "app/settingsstore.h"
+#include "bars/flattoolbar.h"
+#include "bars/menubar.h"
+#include "bars/menubarbutton.h"
+#include "bars/mycoolbar.h"
+#include "bars/toolbarpictures.h"
+#include "document/qlrydoc.h"
+#include "frame/commandactions.h"
+#include "frame/mainframe.h"
+#include "frame/modaldialogs.h"
+#include "frame/statusbar.h"
+#include "options/options.h"
+#include "tips/tipdlg.h"
+#include "tips/tipoftheday.h"
+#include "tips/tipsfile.h"
+#include "tree/leftview.h"
+
+#include "scriptedmessages.h"
+#include "scriptedprompts.h"
+#include "testsettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Stands last in the command chain, as the application does, and notes what reaches it.
+class RecordingTarget : public CCommandTarget
+{
+public:
+    bool handleCommand(CommandId id) override
+    {
+        reached << id;
+        return true;
+    }
+    QList<CommandId> reached;
+};
+
+// A modal dialog as it reached the runner.
+struct ShownDialog
+{
+    QString type;
+    QString title;
+    QWidget* parent;
+};
+
+void storeOptions(const std::function<void(CSettings&)>& change)
+{
+    CSettingsStore store;
+    CSettings options;
+    options.load(store);
+    change(options);
+    options.save(store);
+    store.sync();
+}
+
+} // namespace
+
+class TestFrameWiring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void coolBarIsTheOnlyMenuBar();
+    void menuMnemonicOpensMenu();
+    void toolbarButtons();
+    void shortcutsRunTheirCommands_data();
+    void shortcutsRunTheirCommands();
+
+    void pictureAtStartFollowsStoredOption_data();
+    void pictureAtStartFollowsStoredOption();
+    void optionsSheetSwitchesPicture();
+
+    void helpCommandsOpenTheirTopics_data();
+    void helpCommandsOpenTheirTopics();
+    void helpCommandsReportMissingFile_data();
+    void helpCommandsReportMissingFile();
+    void aboutBox_data();
+    void aboutBox();
+    void tipOfTheDayCommand();
+    void tipOfTheDayWithoutTipsOnlyBeeps();
+
+    void lockSoundMadeAtInitialUpdate();
+    void lockSoundWaitsForNextDocument();
+
+private:
+    CMainFrame& frame() { return *m_frame; }
+    void makeFrame(CCommandTarget* application = nullptr);
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<CScopedModalRunner> m_runner;
+    // What the runner does with a dialog after noting it; none rejects it at once.
+    std::function<int(QDialog&)> m_drive;
+    QList<ShownDialog> m_shown;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+void TestFrameWiring::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_shown.clear();
+    m_drive = nullptr;
+    m_runner = std::make_unique<CScopedModalRunner>([this](QDialog& dialog) {
+        m_shown << ShownDialog{QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(),
+                               dialog.parentWidget()};
+        return m_drive ? m_drive(dialog) : int(QDialog::Rejected);
+    });
+}
+
+void TestFrameWiring::cleanup()
+{
+    delete CHelpWindow::current();
+    if (m_frame)
+        m_frame->document().setModified(false);
+    m_frame.reset();
+    m_runner.reset();
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QCOMPARE(m_messages->pendingAnswers(), 0);
+    m_prompts.reset();
+    m_messages.reset();
+    m_settings.reset();
+}
+
+void TestFrameWiring::makeFrame(CCommandTarget* application)
+{
+    m_frame = std::make_unique<CMainFrame>(application);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+// ---- the cool bar -------------------------------------------------------------------------------
+
+void TestFrameWiring::coolBarIsTheOnlyMenuBar()
+{
+    makeFrame();
+    CMyCoolBar* coolBar = frame().coolBar();
+    QVERIFY(coolBar);
+    QCOMPARE(frame().menuWidget(), coolBar);
+    QVERIFY2(frame().findChildren<QMenuBar*>().isEmpty(), "the menus exist once, on the cool bar");
+    // Every toolbar of the window is one of the cool bar's two bands, menu bar first.
+    QCOMPARE(coolBar->bandCount(), 2);
+    QCOMPARE(coolBar->band(0), coolBar->menuBar());
+    QCOMPARE(coolBar->band(1), coolBar->toolBar());
+    for (const QToolBar* bar : frame().findChildren<QToolBar*>())
+        QVERIFY(bar == coolBar->menuBar() || bar == coolBar->toolBar());
+    QCOMPARE(frame().commandActions().toolBar(), coolBar->toolBar());
+    QVERIFY(coolBar->menuBar()->geometry().bottom() < coolBar->toolBar()->geometry().top());
+
+    const CMenuBar& bar = *coolBar->menuBar();
+    QCOMPARE(bar.buttonCount(), 5);
+    QCOMPARE(bar.menus(), frame().commandActions().menus());
+    for (int i = 0; i < bar.buttonCount(); ++i) {
+        QCOMPARE(bar.button(i)->text(), bar.menus().at(i)->title());
+        QVERIFY(bar.button(i)->isVisible());
+    }
+}
+
+void TestFrameWiring::menuMnemonicOpensMenu()
+{
+    makeFrame();
+    CMenuBar& bar = *frame().coolBar()->menuBar();
+    QMenu* help = frame().commandActions().menu(QStringLiteral("&Help"));
+    QTest::keyClick(frame().leftView(), Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(bar.openMenu(), help);
+    // The first item is highlighted, and its prompt is in the status bar.
+    QCOMPARE(help->activeAction(), frame().commandActions().action(CommandId::HelpContents));
+    QCOMPARE(frame().frameStatusBar()->paneText(CStatusBar::MessagePane), QStringLiteral("Help topics"));
+    help->hide();
+    QTRY_COMPARE(bar.state(), CMenuTracker::None);
+    QCOMPARE(frame().frameStatusBar()->paneText(CStatusBar::MessagePane), QStringLiteral("Ready"));
+}
+
+void TestFrameWiring::toolbarButtons()
+{
+    makeFrame();
+    using ToolbarPictures::Command;
+    const struct
+    {
+        const char* tip;
+        const char* prompt;
+        CommandId id;
+        Command picture;
+    } expected[] = {
+        {"New", "Create a new document", CommandId::FileNew, Command::New},
+        {"Open", "Open an existing document", CommandId::FileOpen, Command::Open},
+        {"Save", "Save the active document", CommandId::FileSave, Command::Save},
+        {nullptr, nullptr, CommandId::FileNew, Command::New},
+        {"Add folder", "Create a new folder", CommandId::CreateFolder, Command::AddFolder},
+        {"Add record", "Add a new record to folder", CommandId::AddRecord, Command::AddRecord},
+        {"Lock", "Lock", CommandId::Lock, Command::Lock},
+        {nullptr, nullptr, CommandId::FileNew, Command::New},
+        {"Find", "Find record or folder", CommandId::EditFind, Command::Find},
+        {"Find next", "Find next", CommandId::EditFindNext, Command::FindNext},
+    };
+    CFlatToolBar& toolBar = *frame().coolBar()->toolBar();
+    const QList<QAction*> actions = toolBar.actions();
+    QCOMPARE(actions.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QAction* action = actions.at(i);
+        const auto& want = expected[i];
+        if (!want.tip) {
+            QVERIFY2(action->isSeparator(), qPrintable(QString::number(i)));
+            continue;
+        }
+        QCOMPARE(action->toolTip(), QString::fromLatin1(want.tip));
+        QCOMPARE(action->statusTip(), QString::fromLatin1(want.prompt));
+        QCOMPARE(action->data().value<CommandId>(), want.id);
+        QCOMPARE(frame().commandActions().toolbarAction(want.id), action);
+        // The cool bar's own picture for the command, at its natural size.
+        const QImage shown =
+            action->icon().pixmap(CFixMFCToolBar::ImageSize).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage picture =
+            ToolbarPictures::pixmap(want.picture).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown, picture);
+        QToolButton* button = toolBar.buttonFor(action);
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+    }
+}
+
+void TestFrameWiring::shortcutsRunTheirCommands_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("reachedApplication"); // the command, or -1 when someone before took it
+    QTest::addColumn<bool>("askedFileName");
+    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << int(CommandId::FileNew) << false;
+    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << int(CommandId::FileOpen) << false;
+    QTest::newRow("Ctrl+S: the document saves") << QKeySequence(Qt::CTRL | Qt::Key_S) << -1 << true;
+}
+
+void TestFrameWiring::shortcutsRunTheirCommands()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, reachedApplication);
+    QFETCH(bool, askedFileName);
+    RecordingTarget application;
+    makeFrame(&application);
+    QApplication::setActiveWindow(&frame());
+    QVERIFY(QTest::qWaitForWindowActive(&frame()));
+    frame().leftView()->setFocus();
+    if (askedFileName)
+        m_prompts->chooseFile(QString());
+
+    QTest::keySequence(frame().leftView(), keys);
+    QCOMPARE(application.reached,
+             reachedApplication < 0 ? QList<CommandId>() : QList<CommandId>{CommandId(reachedApplication)});
+    QCOMPARE(m_prompts->asked(ScriptedPrompts::Kind::FileName).size(), askedFileName ? 1 : 0);
+    QCOMPARE(frame().coolBar()->menuBar()->state(), CMenuTracker::None);
+}
+
+// ---- the picture --------------------------------------------------------------------------------
+
+void TestFrameWiring::pictureAtStartFollowsStoredOption_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestFrameWiring::pictureAtStartFollowsStoredOption()
+{
+    QFETCH(bool, stored);
+    storeOptions([stored](CSettings& options) { options.showToolbarBitmap = stored; });
+    makeFrame();
+    QCOMPARE(frame().coolBar()->hasToolbarBitmap(), stored);
+    frame().SetToolbarBitmap(!stored);
+    QCOMPARE(frame().coolBar()->hasToolbarBitmap(), !stored);
+}
+
+void TestFrameWiring::optionsSheetSwitchesPicture()
+{
+    makeFrame();
+    QVERIFY(frame().coolBar()->hasToolbarBitmap());
+    QSignalSpy activity(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
+    qsizetype restartsBeforeSheet = -1;
+    bool wanted = false;
+    m_drive = [&](QDialog& dialog) {
+        auto* sheet = qobject_cast<COptions*>(&dialog);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        restartsBeforeSheet = activity.size();
+        sheet->show();
+        auto* box = sheet->findChild<QCheckBox*>(QStringLiteral("showToolbarBitmap"));
+        if (box && box->isChecked() != wanted)
+            box->click();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        return sheet->result();
+    };
+
+    for (const bool on : {false, true}) {
+        m_shown.clear();
+        activity.clear();
+        wanted = on;
+        QVERIFY(frame().executeCommand(CommandId::ViewOptions));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.first().type, QStringLiteral("COptions"));
+        QCOMPARE(m_shown.first().title, QStringLiteral("Quillory Options"));
+        QCOMPARE(m_shown.first().parent, &frame());
+        QVERIFY2(restartsBeforeSheet >= 1, "the idle lock timer restarts first");
+        QCOMPARE(frame().coolBar()->hasToolbarBitmap(), on);
+        QCOMPARE(frame().settings().showToolbarBitmap, on);
+    }
+    // Cancel leaves the picture as it is.
+    m_drive = nullptr;
+    QVERIFY(frame().executeCommand(CommandId::ViewOptions));
+    QVERIFY(frame().coolBar()->hasToolbarBitmap());
+}
+
+// ---- help, About and the tip of the day ---------------------------------------------------------
+
+void TestFrameWiring::helpCommandsOpenTheirTopics_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("navigation");
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("Contents") << int(CommandId::HelpContents) << "/doc/index.html" << true << "Contents";
+    QTest::newRow("Index") << int(CommandId::HelpIndex) << "/doc/index.html" << true << "Index";
+    QTest::newRow("View License") << int(CommandId::ViewLicense) << "/doc/license.html" << false
+                                  << "Contents";
+}
+
+void TestFrameWiring::helpCommandsOpenTheirTopics()
+{
+    QFETCH(int, command);
+    QFETCH(QString, page);
+    QFETCH(bool, navigation);
+    QFETCH(QString, tab);
+    // The help file built beside the program.
+    QVERIFY(QFileInfo::exists(CProgramFiles::current().helpFilePath()));
+    makeFrame();
+    QVERIFY(frame().executeCommand(CommandId(command)));
+    CHelpWindow* window = CHelpWindow::current();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->currentPage().path(), page);
+    QCOMPARE(window->navigationShown(), navigation);
+    QCOMPARE(window->currentNavigation(), tab);
+    QVERIFY(m_shown.isEmpty());
+}
+
+void TestFrameWiring::helpCommandsReportMissingFile_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("Contents") << int(CommandId::HelpContents);
+    QTest::newRow("Index") << int(CommandId::HelpIndex);
+    QTest::newRow("View License") << int(CommandId::ViewLicense);
+}
+
+void TestFrameWiring::helpCommandsReportMissingFile()
+{
+    QFETCH(int, command);
+    QTemporaryDir empty;
+    const CScopedProgramFiles files(CProgramFiles(empty.path(), QString(), QString()));
+    makeFrame();
+    m_messages->answerNext(MessageAnswer::Ok);
+    QVERIFY(frame().executeCommand(CommandId(command)));
+    QCOMPARE(m_messages->texts(),
+             QStringList({QStringLiteral("Unable to open help file: ") +
+                          QDir(empty.path()).filePath(QString::fromLatin1(CProgramFiles::HelpFileName))}));
+    QVERIFY(!CHelpWindow::current());
+}
+
+void TestFrameWiring::aboutBox_data()
+{
+    QTest::addColumn<bool>("withApplication");
+    QTest::newRow("the application's command") << true;
+    QTest::newRow("no application: the window shows it") << false;
+}
+
+void TestFrameWiring::aboutBox()
+{
+    QFETCH(bool, withApplication);
+    RecordingTarget application;
+    makeFrame(withApplication ? &application : nullptr);
+    QVERIFY(frame().executeCommand(CommandId::AppAbout));
+    if (withApplication) {
+        QCOMPARE(application.reached, QList<CommandId>{CommandId::AppAbout});
+        QVERIFY(m_shown.isEmpty());
+        return;
+    }
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().type, QStringLiteral("CAboutDlg"));
+    QCOMPARE(m_shown.first().title, QStringLiteral("About Quillory"));
+    QCOMPARE(m_shown.first().parent, &frame());
+}
+
+void TestFrameWiring::tipOfTheDayCommand()
+{
+    QTemporaryDir folder;
+    const CScopedProgramFiles files(CProgramFiles(folder.path(), QString(), QString()));
+    // Shown on demand even when the user wants no tips at start-up.
+    CSettingsStore().writeInt(QString::fromLatin1(CTipOfTheDay::Section),
+                              QString::fromLatin1(CTipOfTheDay::StartUpValue), 1);
+    QStringList tips;
+    m_drive = [&tips](QDialog& dialog) {
+        if (auto* tip = qobject_cast<CTipDlg*>(&dialog))
+            tips << tip->tips().tip();
+        return int(QDialog::Rejected);
+    };
+    makeFrame();
+    QVERIFY(frame().executeCommand(CommandId::TipOfTheDay));
+    QVERIFY(frame().executeCommand(CommandId::TipOfTheDay));
+    QCOMPARE(m_shown.size(), 2);
+    QCOMPARE(m_shown.first().type, QStringLiteral("CTipDlg"));
+    QCOMPARE(m_shown.first().parent, &frame());
+    const QStringList builtIn = CTipsFile::builtInTips();
+    QCOMPARE(tips, QStringList({builtIn.at(0) + u'\n', builtIn.at(1) + u'\n'}));
+    QVERIFY(
+        QFileInfo::exists(QDir(folder.path()).filePath(QString::fromLatin1(CProgramFiles::TipsFileName))));
+}
+
+void TestFrameWiring::tipOfTheDayWithoutTipsOnlyBeeps()
+{
+    QTemporaryDir folder;
+    // A folder that is not there and can't be made: no tips file, so no tip.
+    const CScopedProgramFiles files(
+        CProgramFiles(QDir(folder.path()).filePath(QStringLiteral("gone/away")), QString(), QString()));
+    makeFrame();
+    QVERIFY(frame().executeCommand(CommandId::TipOfTheDay));
+    QVERIFY(m_shown.isEmpty());
+}
+
+// ---- the lock sound -----------------------------------------------------------------------------
+
+void TestFrameWiring::lockSoundMadeAtInitialUpdate()
+{
+    makeFrame();
+    CLeftView& tree = *frame().leftView();
+    QVERIFY(frame().settings().useSoundEffects);
+    CWaveSound* sound = tree.lockSound().sound();
+    QVERIFY(sound);
+    QVERIFY(sound->isLoaded());
+    tree.playLockSound();
+    QCOMPARE(sound->playCount(), 1);
+    // Turned off in the Options: the next lock is silent at once.
+    frame().settings().useSoundEffects = false;
+    tree.playLockSound();
+    QCOMPARE(sound->playCount(), 1);
+}
+
+void TestFrameWiring::lockSoundWaitsForNextDocument()
+{
+    storeOptions([](CSettings& options) { options.useSoundEffects = false; });
+    makeFrame();
+    CLeftView& tree = *frame().leftView();
+    QVERIFY(!tree.lockSound().sound());
+    tree.playLockSound();
+
+    // Turned on: nothing until a document is created or opened.
+    frame().settings().useSoundEffects = true;
+    tree.playLockSound();
+    QVERIFY(!tree.lockSound().sound());
+    QVERIFY(frame().document().fileNew());
+    QVERIFY(tree.lockSound().sound());
+    tree.playLockSound();
+    QCOMPARE(tree.lockSound().sound()->playCount(), 1);
+}
+
+QTEST_MAIN(TestFrameWiring)
+#include "tst_framewiring.moc"
