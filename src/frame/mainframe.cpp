@@ -7,9 +7,11 @@
 #include "bars/menubar.h"
 #include "bars/mycoolbar.h"
 #include "document/qlrydoc.h"
+#include "find/findcommands.h"
 #include "frame/commandactions.h"
 #include "frame/documentcommands.h"
 #include "frame/helpcommands.h"
+#include "frame/idlelocktimer.h"
 #include "frame/menuwatcher.h"
 #include "frame/modaldialogs.h"
 #include "frame/rightframe.h"
@@ -73,7 +75,8 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     resize(DefaultWidth, DefaultHeight);
 
     createPanes();
-    m_router.setTargets({m_leftView, m_documentCommands.get(), this, application});
+    createLockingAndFind();
+    m_router.setTargets({m_leftView, m_find, m_documentCommands.get(), this, application});
     createCoolBar();
     createStatusBar();
     connectMenuEvents();
@@ -127,6 +130,24 @@ void CMainFrame::createPanes()
     connect(model, &QAbstractItemModel::rowsInserted, this, &CMainFrame::scheduleCommandUi);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CMainFrame::scheduleCommandUi);
     connect(model, &QAbstractItemModel::modelReset, this, &CMainFrame::scheduleCommandUi);
+}
+
+void CMainFrame::createLockingAndFind()
+{
+    const auto locked = [this] { return m_leftView->IsLocked(); };
+    // Every dialog of the tree's commands and of Find goes through the window's modal seam.
+    m_leftView->treeCommands().setDialogRunner(&CModalDialogs::run);
+    connect(&m_leftView->recordLock(), &CRecordLock::lockedChanged, this, &CMainFrame::scheduleCommandUi);
+
+    m_find = new CFindCommands(m_leftView, this);
+    m_find->setLockedQuery(locked);
+    m_find->setDialogRunner(&CModalDialogs::run);
+    connect(m_find, &CFindCommands::findNextEnabledChanged, this, &CMainFrame::scheduleCommandUi);
+
+    // Not running until the first sign of activity.
+    m_idle = new CIdleLockTimer(*m_settings, this);
+    m_idle->setLockedQuery(locked);
+    connect(m_idle, &CIdleLockTimer::lockRequested, this, [this] { executeCommand(CommandId::Lock); });
 }
 
 void CMainFrame::createCoolBar()
@@ -231,9 +252,6 @@ bool CMainFrame::updateCommand(CommandId id, CCommandState& state)
     switch (id) {
     case CommandId::ViewStatusBar:
         state.checked = !m_statusBar->isHidden();
-        return true;
-    case CommandId::EditFindNext:
-        state.enabled = m_findMatchCounter != 0;
         return true;
     default:
         return false;

@@ -10,7 +10,9 @@
 
 class CCommandActions;
 class CDocumentCommands;
+class CFindCommands;
 class CHelpCommands;
+class CIdleLockTimer;
 class CLeftView;
 class CMenuWatcher;
 class CMyCoolBar;
@@ -47,6 +49,8 @@ public:
     CMyCoolBar* coolBar() const { return m_coolBar; }
     CCommandActions& commandActions() const { return *m_actions; }
     const CCommandRouter& router() const { return m_router; }
+    CFindCommands& findCommands() const { return *m_find; }
+    CIdleLockTimer& idleLockTimer() const { return *m_idle; }
 
     // Runs a command along the chain; false when nobody handled it.
     bool executeCommand(CommandId id);
@@ -85,6 +89,7 @@ private:
     void createPanes();
     void createCoolBar();
     void createStatusBar();
+    void createLockingAndFind();
     void showOptions();
     void connectMenuEvents();
     void scheduleCommandUi();
@@ -103,9 +108,10 @@ private:
     CMyCoolBar* m_coolBar = nullptr;
     CStatusBar* m_statusBar = nullptr;
     CMenuWatcher* m_menuWatcher = nullptr;
+    // The find state and search history live as long as the window.
+    CFindCommands* m_find = nullptr;
+    CIdleLockTimer* m_idle = nullptr;
     // Coalesces the reasons to update the commands into one update when the event queue is idle.
     QTimer m_commandUiUpdate;
-    // The Find command's match counter; Find next is enabled while it is not 0.
-    int m_findMatchCounter = 0;
     bool m_formsReady = false;
 };

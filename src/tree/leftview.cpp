@@ -4,6 +4,7 @@
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
 #include "tree/imagestrip.h"
+#include "tree/rootexpansionguard.h"
 #include "tree/treeimages.h"
 #include "tree/treeitemdelegate.h"
 
@@ -58,6 +59,11 @@ CLeftView::CLeftView(QWidget* parent) : QTreeView(parent), m_menus(new CTreeCont
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& item) { onExpansionChanged(item, false); });
     connect(m_menus, &CTreeContextMenus::commandChosen, this, &CLeftView::commandRequested);
+
+    m_lock.setLockSound([this] { playLockSound(); });
+    m_commands.setLockedQuery([this] { return IsLocked(); });
+    // The user's gestures that open or close the root go through the lock.
+    new CRootExpansionGuard(*this, m_lock);
 }
 
 CLeftView::~CLeftView() = default;
@@ -76,6 +82,13 @@ void CLeftView::setHierarchy(CHierarchyModel* model)
             [this](const QModelIndex& parent) { onRowsRemoved(parent); });
     connect(model, &QAbstractItemModel::rowsInserted, this, &CLeftView::onRowsInserted);
     selectItem(rootItem());
+}
+
+void CLeftView::setSettings(CSettings* settings)
+{
+    m_settings = settings;
+    m_lock.setSettings(settings);
+    m_commands.setSettings(settings);
 }
 
 void CLeftView::OnInitialUpdate()
@@ -189,7 +202,6 @@ void CLeftView::onExpansionChanged(const QModelIndex& item, bool expanded)
     else if (m_model->IsFolder(item))
         m_model->setImage(item,
                           expanded ? CHierarchyModel::ImageFolderOpen : CHierarchyModel::ImageFolderClosed);
-    m_expandNotified = true;
 }
 
 void CLeftView::showClosedImage(const QModelIndex& item)
@@ -230,36 +242,9 @@ void CLeftView::onRowsInserted()
 
 // ---- locking ------------------------------------------------------------------------------------
 
-bool CLeftView::IsLocked()
-{
-    if (!m_model || m_model->folderCount() == 0) {
-        m_locked = false;
-        return false;
-    }
-    return m_locked || !isExpanded(rootItem());
-}
-
 void CLeftView::SetLockState(bool locked)
 {
-    const QModelIndex root = rootItem();
-    if (root.isValid()) {
-        const bool hasFolders = m_model->folderCount() > 0;
-        m_expandNotified = false;
-        if (locked) {
-            setFocus();
-            selectItem(root);
-            if (hasFolders) {
-                collapse(root);
-                if (!m_expandNotified)
-                    m_model->setImage(root, CHierarchyModel::ImageRootClosed);
-            }
-        } else if (hasFolders) {
-            expand(root);
-            if (!m_expandNotified)
-                m_model->setImage(root, CHierarchyModel::ImageRootOpen);
-        }
-    }
-    m_locked = locked;
+    m_lock.SetLockState(locked);
 }
 
 // ---- mouse and menus ----------------------------------------------------------------------------
@@ -309,25 +294,14 @@ void CLeftView::contextMenuEvent(QContextMenuEvent* event)
 
 // ---- commands -----------------------------------------------------------------------------------
 
-bool CLeftView::handleCommand(CommandId)
+bool CLeftView::handleCommand(CommandId id)
 {
-    // The tree's editing and lock commands join here with their subsystems; until then they pass
-    // along the chain and do nothing.
-    return false;
+    return m_commands.handleCommand(id) || m_lock.handleCommand(id);
 }
 
 bool CLeftView::updateCommand(CommandId id, CCommandState& state)
 {
-    switch (id) {
-    case CommandId::Lock:
-        state.enabled = !IsLocked();
-        return true;
-    case CommandId::Unlock:
-        state.enabled = IsLocked();
-        return true;
-    default:
-        return false;
-    }
+    return m_lock.updateCommand(id, state);
 }
 
 // ---- label editing ------------------------------------------------------------------------------

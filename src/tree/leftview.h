@@ -3,6 +3,8 @@
 #include "app/command.h"
 #include "document/hierarchymodel.h"
 #include "tips/locksound.h"
+#include "tree/recordlock.h"
+#include "tree/treecommands.h"
 #include "tree/treecontextmenus.h"
 
 #include <QPersistentModelIndex>
@@ -31,7 +33,7 @@ public:
     CHierarchyModel* hierarchy() const { return m_model; }
 
     // The main window's settings; not owned, may be none.
-    void setSettings(CSettings* settings) { m_settings = settings; }
+    void setSettings(CSettings* settings);
 
     // Run when the view is prepared for a document: the root exists afterwards, and the lock
     // sound once "Use sound effects" is on.
@@ -63,10 +65,12 @@ public:
 
     // The records are locked while the locked flag is on or the root, having folders, is
     // collapsed. An empty document is never locked (the flag is switched off).
-    bool IsLocked();
-    bool lockedFlag() const { return m_locked; }
-    bool expandNotified() const { return m_expandNotified; }
-    void setExpandNotified(bool notified) { m_expandNotified = notified; }
+    bool IsLocked() { return m_lock.IsLocked(); }
+    bool LockRecords(bool collapse) { return m_lock.LockRecords(collapse); }
+    bool ConfirmUnlock() { return m_lock.ConfirmUnlock(); }
+    CRecordLock& recordLock() { return m_lock; }
+    // The editing commands, whichever way they are chosen.
+    CTreeCommands& treeCommands() { return m_commands; }
 
     // Starts editing an item's label in place (the Rename commands, a new record).
     using QTreeView::edit;
@@ -116,11 +120,10 @@ private:
     CSettings* m_settings = nullptr;
     CTreeContextMenus* m_menus;
     CLockSound m_lockSound;
+    CRecordLock m_lock{*this};
+    CTreeCommands m_commands{*this};
     int m_formNumber = FormMain;
     bool m_imagesReady = false;
-    // The lock state, which the locking commands work with.
-    bool m_locked = false;
-    bool m_expandNotified = false;
 
     // The label being edited, and what the edit ended with.
     struct LabelEdit

@@ -39,8 +39,10 @@ bool confirmed(const QString& text)
 
 } // namespace
 
-CTreeCommands::CTreeCommands(QTreeView& view, const CSettings& settings) : m_view(view), m_settings(settings)
+CTreeCommands::CTreeCommands(QTreeView& view, const CSettings& settings) : m_view(view), m_settings(&settings)
 {}
+
+CTreeCommands::CTreeCommands(QTreeView& view) : m_view(view) {}
 
 // ---- the tree -----------------------------------------------------------------------------------
 
@@ -179,7 +181,7 @@ void CTreeCommands::deleteFolder()
     const QPersistentModelIndex folder = selected();
     if (!hierarchy || !hierarchy->IsFolder(folder))
         return;
-    if (m_settings.confirmDeleteFolder &&
+    if (m_settings->confirmDeleteFolder &&
         !confirmed(QStringLiteral("This will remove entire folder \"%1\"\nAre you sure?")
                        .arg(Texts::decode(hierarchy->label(folder)))))
         return;
@@ -192,8 +194,8 @@ void CTreeCommands::deleteRecord()
     const QPersistentModelIndex record = selected();
     if (!hierarchy || !hierarchy->IsRecord(record))
         return;
-    if (m_settings.confirmDeleteRecord && !confirmed(QStringLiteral("This will remove \"%1\"\nAre you sure?")
-                                                         .arg(Texts::decode(hierarchy->label(record)))))
+    if (m_settings->confirmDeleteRecord && !confirmed(QStringLiteral("This will remove \"%1\"\nAre you sure?")
+                                                          .arg(Texts::decode(hierarchy->label(record)))))
         return;
     hierarchy->DeleteRecord(record);
 }

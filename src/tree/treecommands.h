@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/command.h"
+#include "app/settings.h"
 #include "tree/dialogrunner.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 
 class CHierarchyModel;
 class QTreeView;
-struct CSettings;
 
 // The user's commands that change the hierarchy: create a folder, add a record through a dialog,
 // insert a new automatically named record, rename, and delete, with the Alt+Ins and Alt+Del keys.
@@ -19,8 +19,13 @@ struct CSettings;
 class CTreeCommands : public CCommandTarget
 {
 public:
-    // The view's model must be the document's hierarchy. The settings are the main window's.
+    // The view's model must be the document's hierarchy. The settings are the main window's; until
+    // they are given, the commands keep their own defaults.
     CTreeCommands(QTreeView& view, const CSettings& settings);
+    explicit CTreeCommands(QTreeView& view);
+
+    // The main window's settings; not owned. None brings back the defaults.
+    void setSettings(const CSettings* settings) { m_settings = settings ? settings : &m_ownSettings; }
 
     // Whether the records are locked now; without it they never are.
     void setLockedQuery(std::function<bool()> isLocked) { m_isLocked = std::move(isLocked); }
@@ -54,7 +59,8 @@ private:
     void renameSelected(bool folder);
 
     QTreeView& m_view;
-    const CSettings& m_settings;
+    CSettings m_ownSettings;
+    const CSettings* m_settings = &m_ownSettings;
     std::function<bool()> m_isLocked;
     DialogRunner m_runDialog = execDialog;
 };

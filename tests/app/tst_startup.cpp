@@ -5,7 +5,6 @@
 #include "app/qllryapp.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
-#include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "frame/mainframe.h"
 #include "frame/modaldialogs.h"
@@ -13,6 +12,7 @@
 #include "tips/tipoftheday.h"
 #include "tips/tipsfile.h"
 
+#include "passphrasefile.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
@@ -31,16 +31,6 @@ namespace {
 
 const QString FirstRunQuestion = QStringLiteral(
     "This is your first time running Quillory ...\r\nWould you like default folders set up for you?");
-
-bool writeDocument(const QString& path)
-{
-    CHierarchyModel model;
-    model.AddRecord(model.AddFolder("Mail", KindPassword), "Work");
-    DocHeader header;
-    const std::optional<QByteArray> image = CDocumentFile::save(model, header, {}, false);
-    QFile file(path);
-    return image && file.open(QIODevice::WriteOnly) && file.write(*image) == image->size();
-}
 
 QString cannotOpen(const QString& path)
 {
@@ -155,7 +145,7 @@ void TestStartup::relativePaths()
 {
     QTemporaryDir started;
     QTemporaryDir program;
-    QVERIFY(writeDocument(started.filePath(QStringLiteral("here.qly"))));
+    QVERIFY(writePassPhraseFile(started.filePath(QStringLiteral("here.qly"))));
     // In the start folder: taken from there.
     QCOMPARE(CCommandLineInfo::resolve(QStringLiteral("here.qly"), started.path(), program.path()),
              started.filePath(QStringLiteral("here.qly")));
@@ -215,7 +205,7 @@ void TestStartup::startupFile()
         return name.isEmpty() ? QString() : m_dir.filePath(name + QStringLiteral(".qly"));
     };
     for (const char* name : {"cmd", "last", "default"})
-        QVERIFY(writeDocument(pathOf(QString::fromLatin1(name))));
+        QVERIFY(writePassPhraseFile(pathOf(QString::fromLatin1(name))));
     {
         CSettingsStore store;
         CSettings options;
@@ -263,7 +253,7 @@ void TestStartup::relativeDefaultFileIsInProgramFolder()
 {
     const QString name = QStringLiteral("tst_startup_default_%1.qly").arg(QCoreApplication::applicationPid());
     const QString inProgramFolder = QDir(CQllryApp::programFolder()).filePath(name);
-    QVERIFY(writeDocument(inProgramFolder));
+    QVERIFY(writePassPhraseFile(inProgramFolder));
     const auto removeFile = qScopeGuard([&] { QFile::remove(inProgramFolder); });
     {
         CSettingsStore store;
@@ -276,7 +266,7 @@ void TestStartup::relativeDefaultFileIsInProgramFolder()
     }
     // Started somewhere else, with a file of that name there too: the program's folder counts.
     QTemporaryDir elsewhere;
-    QVERIFY(writeDocument(elsewhere.filePath(name)));
+    QVERIFY(writePassPhraseFile(elsewhere.filePath(name)));
     QDir::setCurrent(elsewhere.path());
 
     CQllryApp app({});
@@ -361,7 +351,7 @@ void TestStartup::tipOfTheDayAtStartUp()
 void TestStartup::shutdownWritesRecentFilesAnew()
 {
     const QString opened = m_dir.filePath(QStringLiteral("opened.qly"));
-    QVERIFY(writeDocument(opened));
+    QVERIFY(writePassPhraseFile(opened));
     {
         CSettingsStore store;
         store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"),
@@ -389,8 +379,8 @@ void TestStartup::appHandlesNewOpenAndRecentFiles()
 {
     const QString first = m_dir.filePath(QStringLiteral("first.qly"));
     const QString second = m_dir.filePath(QStringLiteral("second.qly"));
-    QVERIFY(writeDocument(first));
-    QVERIFY(writeDocument(second));
+    QVERIFY(writePassPhraseFile(first));
+    QVERIFY(writePassPhraseFile(second));
     CSettingsStore().writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
     CQllryApp app({first});
     QVERIFY(app.InitInstance());

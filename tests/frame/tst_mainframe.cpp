@@ -5,22 +5,23 @@
 #include "bars/menubar.h"
 #include "bars/menubarbutton.h"
 #include "bars/mycoolbar.h"
-#include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "document/recentfilelist.h"
+#include "find/findcommands.h"
 #include "frame/commandactions.h"
 #include "frame/mainframe.h"
+#include "frame/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "frame/statusbar.h"
 #include "tree/leftview.h"
 
+#include "passphrasefile.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -62,17 +63,6 @@ QList<MenuItem> itemsOf(const QMenu* menu)
             items << MenuItem{action->text(), action->statusTip(), action->toolTip()};
     }
     return items;
-}
-
-// A document file keyed by the built-in pass phrase, with one folder of one record.
-bool writeDocument(const QString& path, const QByteArray& folder)
-{
-    CHierarchyModel model;
-    model.AddRecord(model.AddFolder(folder, KindPassword), "Record");
-    DocHeader header;
-    const std::optional<QByteArray> image = CDocumentFile::save(model, header, {}, false);
-    QFile file(path);
-    return image && file.open(QIODevice::WriteOnly) && file.write(*image) == image->size();
 }
 
 // Stands last in the command chain, as the application does, and notes what reaches it.
@@ -174,7 +164,7 @@ void TestMainFrame::windowAndPanes()
     // The title stays the program's when a file is open: the root shows the file's name.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mine.qly"));
-    QVERIFY(writeDocument(path, "Mail"));
+    QVERIFY(writePassPhraseFile(path, "Mail"));
     QVERIFY(frame().document().openDocument(path));
     QCOMPARE(frame().windowTitle(), QStringLiteral("Quillory"));
     QCOMPARE(frame().document().model().label(frame().document().model().root()), QByteArray("mine.qly"));
@@ -324,9 +314,10 @@ void TestMainFrame::commandsRoutedTreeFirst()
     RecordingTarget application;
     CMainFrame routed(&application);
     const std::vector<CCommandTarget*>& chain = routed.router().targets();
-    QCOMPARE(chain.size(), std::size_t(4));
+    QCOMPARE(chain.size(), std::size_t(5));
     QCOMPARE(chain.front(), static_cast<CCommandTarget*>(routed.leftView()));
-    QCOMPARE(chain.at(2), static_cast<CCommandTarget*>(&routed));
+    QCOMPARE(chain.at(1), static_cast<CCommandTarget*>(&routed.findCommands()));
+    QCOMPARE(chain.at(3), static_cast<CCommandTarget*>(&routed));
     QCOMPARE(chain.back(), static_cast<CCommandTarget*>(&application));
 
     // Nobody before the application takes New or Open.
@@ -338,13 +329,18 @@ void TestMainFrame::commandsRoutedTreeFirst()
     QCOMPARE(m_prompts->asked(ScriptedPrompts::Kind::FileName).size(), 1);
     // The main window takes the status bar's command.
     routed.commandActions().action(CommandId::ViewStatusBar)->trigger();
-    // A command from the tree's pop-up menu goes along the same chain.
+    // A command from the tree's pop-up menu goes along the same chain, and the tree takes it.
+    QStringList dialogs;
+    const CScopedModalRunner runner([&dialogs](QDialog& dialog) {
+        dialogs << QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
     routed.leftView()
         ->contextMenus()
         .action(CTreeContextMenus::Level::Root, CommandId::CreateFolder)
         ->trigger();
-    QCOMPARE(application.reached,
-             QList<CommandId>({CommandId::FileNew, CommandId::FileOpen, CommandId::CreateFolder}));
+    QCOMPARE(dialogs, QStringList({"CNewFolderDlg"}));
+    QCOMPARE(application.reached, QList<CommandId>({CommandId::FileNew, CommandId::FileOpen}));
 }
 
 void TestMainFrame::statusBarToggles()
@@ -519,8 +515,8 @@ void TestMainFrame::droppedFilesOpenInTurn()
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first.qly"));
     const QString second = dir.filePath(QStringLiteral("second.qly"));
-    QVERIFY(writeDocument(first, "One"));
-    QVERIFY(writeDocument(second, "Two"));
+    QVERIFY(writePassPhraseFile(first, "One"));
+    QVERIFY(writePassPhraseFile(second, "Two"));
     CRecentFileList recent;
     frame().setRecentFileList(&recent);
     frame().setAcceptDrops(true);

@@ -213,7 +213,7 @@ void TestLeftView::picturesFollowExpansion()
 
     t.view.expand(t.root());
     QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootOpen));
-    QVERIFY(t.view.expandNotified());
+    QVERIFY(t.view.recordLock().expandNotified());
     QCOMPARE(t.model.image(t.passwords), int(CHierarchyModel::ImageFolderClosed));
     QVERIFY(rowShows(t.view, t.root(), CHierarchyModel::ImageRootOpen));
     QVERIFY(rowShows(t.view, t.passwords, CHierarchyModel::ImageFolderClosed));
@@ -233,10 +233,10 @@ void TestLeftView::picturesFollowExpansion()
 
     t.view.collapse(t.passwords);
     QCOMPARE(t.model.image(t.passwords), int(CHierarchyModel::ImageFolderClosed));
-    t.view.setExpandNotified(false);
+    t.view.recordLock().setExpandNotified(false);
     t.view.collapse(t.root());
     QCOMPARE(t.model.image(t.root()), int(CHierarchyModel::ImageRootClosed));
-    QVERIFY(t.view.expandNotified());
+    QVERIFY(t.view.recordLock().expandNotified());
     // Expansion is no change of the document.
     QVERIFY(!t.model.isModified());
 }
@@ -545,7 +545,7 @@ void TestLeftView::lockState()
     QVERIFY(t.model.RemoveAllFolders(false));
     t.view.SetLockState(true);
     QVERIFY(!t.view.IsLocked());
-    QVERIFY(!t.view.lockedFlag());
+    QVERIFY(!t.view.recordLock().lockedFlag());
 }
 
 void TestLeftView::activityIsAnnounced()
