@@ -32,7 +32,7 @@ CCliApplication::~CCliApplication() = default;
 CCliCommand* CCliApplication::command(const QString& name) const
 {
     for (const auto& each : m_commands) {
-        if (each->spec().name == name)
+        if (each->definition().name == name)
             return each.get();
     }
     return nullptr;
@@ -49,7 +49,8 @@ QString CCliApplication::helpText() const
             "Commands:\n")
             .arg(QLatin1String(Program));
     for (const auto& each : m_commands)
-        text += QStringLiteral("  %1  %2\n").arg(each->spec().name.leftJustified(8), each->spec().summary);
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(each->definition().name.leftJustified(8), each->definition().summary);
     text += QStringLiteral("\nRun '%1 COMMAND --help' for the arguments and options of a command.\n"
                            "Exit status: 0 on success, 1 on a failure, 2 on a usage error.\n")
                 .arg(QLatin1String(Program));
@@ -63,7 +64,7 @@ int CCliApplication::usageError(CCliContext& context, const QString& message,
     const QString who = commandName.isEmpty() ? program : program + QLatin1Char(' ') + commandName;
     printLine(context.err, QStringLiteral("%1: %2").arg(who, message));
     if (const CCliCommand* each = command(commandName))
-        printLine(context.err, each->spec().usageLine(program));
+        printLine(context.err, each->definition().usageLine(program));
     printLine(context.err, QStringLiteral("Try '%1 --help'.").arg(who));
     return CliExit::Usage;
 }
@@ -90,7 +91,7 @@ int CCliApplication::run(const QStringList& args, CCliContext& context)
         const CCliCommand* asked = command(args[1]);
         if (!asked)
             return usageError(context, QStringLiteral("unknown command '%1'").arg(args[1]));
-        context.out.write(asked->spec().helpText(QLatin1String(Program)).toUtf8());
+        context.out.write(asked->definition().helpText(QLatin1String(Program)).toUtf8());
         return CliExit::Success;
     }
     CCliCommand* const chosen = command(first);
@@ -98,11 +99,11 @@ int CCliApplication::run(const QStringList& args, CCliContext& context)
         return usageError(context, QStringLiteral("unknown command '%1'").arg(first));
 
     QString error;
-    const auto line = CCommandLine::parse(chosen->spec(), args.mid(1), error);
+    const auto line = CCommandLine::parse(chosen->definition(), args.mid(1), error);
     if (!line)
         return usageError(context, error, first);
     if (line->helpRequested()) {
-        context.out.write(chosen->spec().helpText(QLatin1String(Program)).toUtf8());
+        context.out.write(chosen->definition().helpText(QLatin1String(Program)).toUtf8());
         return CliExit::Success;
     }
     return chosen->run(*line, context);

@@ -4,9 +4,9 @@
 
 namespace {
 
-const CliOption* findOption(const CliCommandSpec& spec, const QString& name, bool isShort)
+const CliOption* findOption(const CliCommandDefinition& definition, const QString& name, bool isShort)
 {
-    for (const CliOption& option : spec.options) {
+    for (const CliOption& option : definition.options) {
         if ((isShort ? option.shortName : option.name) == name)
             return &option;
     }
@@ -25,7 +25,7 @@ QString optionLabel(const CliOption& option)
 
 } // namespace
 
-QString CliCommandSpec::usageLine(const QString& program) const
+QString CliCommandDefinition::usageLine(const QString& program) const
 {
     QString line = QStringLiteral("Usage: %1 %2").arg(program, name);
     if (!options.isEmpty())
@@ -35,7 +35,7 @@ QString CliCommandSpec::usageLine(const QString& program) const
     return line;
 }
 
-QString CliCommandSpec::helpText(const QString& program) const
+QString CliCommandDefinition::helpText(const QString& program) const
 {
     QString text =
         usageLine(program) + QStringLiteral("\n\n") + description + QStringLiteral("\n\nOptions:\n");
@@ -54,8 +54,8 @@ QString CliCommandSpec::helpText(const QString& program) const
     return text;
 }
 
-std::optional<CCommandLine> CCommandLine::parse(const CliCommandSpec& spec, const QStringList& args,
-                                                QString& error)
+std::optional<CCommandLine> CCommandLine::parse(const CliCommandDefinition& definition,
+                                                const QStringList& args, QString& error)
 {
     CCommandLine result;
     bool optionsEnded = false;
@@ -80,7 +80,7 @@ std::optional<CCommandLine> CCommandLine::parse(const CliCommandSpec& spec, cons
             result.m_help = true;
             continue;
         }
-        const CliOption* option = findOption(spec, name, isShort);
+        const CliOption* option = findOption(definition, name, isShort);
         if (!option) {
             error = QStringLiteral("unknown option '%1'").arg(arg);
             return std::nullopt;
@@ -109,13 +109,14 @@ std::optional<CCommandLine> CCommandLine::parse(const CliCommandSpec& spec, cons
     }
     if (result.m_help)
         return result;
-    if (result.m_arguments.size() < spec.arguments.size()) {
+    if (result.m_arguments.size() < definition.arguments.size()) {
         error = QStringLiteral("missing %1")
-                    .arg(spec.arguments.mid(result.m_arguments.size()).join(QLatin1Char(' ')));
+                    .arg(definition.arguments.mid(result.m_arguments.size()).join(QLatin1Char(' ')));
         return std::nullopt;
     }
-    if (result.m_arguments.size() > spec.arguments.size()) {
-        error = QStringLiteral("unexpected argument '%1'").arg(result.m_arguments[spec.arguments.size()]);
+    if (result.m_arguments.size() > definition.arguments.size()) {
+        error =
+            QStringLiteral("unexpected argument '%1'").arg(result.m_arguments[definition.arguments.size()]);
         return std::nullopt;
     }
     return result;

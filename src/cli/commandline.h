@@ -18,7 +18,7 @@ struct CliOption
 };
 
 // What a subcommand accepts; its --help text is made from this.
-struct CliCommandSpec
+struct CliCommandDefinition
 {
     QString name;
     QStringList arguments; // positional arguments, all of them required
@@ -30,13 +30,13 @@ struct CliCommandSpec
     QString usageLine(const QString& program) const;
 };
 
-// The arguments of one subcommand, parsed by its spec. "-h" / "--help" is accepted everywhere;
+// The arguments of one subcommand, parsed by its definition. "-h" / "--help" is accepted everywhere;
 // "--" ends the options; long options take their value as "--name=value" or as the next argument.
 class CCommandLine
 {
 public:
     // No value means a usage error, described in `error`.
-    static std::optional<CCommandLine> parse(const CliCommandSpec& spec, const QStringList& args,
+    static std::optional<CCommandLine> parse(const CliCommandDefinition& definition, const QStringList& args,
                                              QString& error);
 
     bool helpRequested() const { return m_help; }

@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-const CliCommandSpec& CExportCommand::spec() const
+const CliCommandDefinition& CExportCommand::definition() const
 {
-    static const CliCommandSpec spec{
+    static const CliCommandDefinition definition{
         QStringLiteral("export"),
         {QStringLiteral("FILE")},
         QStringLiteral("Write the whole document as JSON or CSV."),
@@ -44,7 +44,7 @@ const CliCommandSpec& CExportCommand::spec() const
           QStringLiteral("Add the unlock password (JSON only)."),
           {}}},
     };
-    return spec;
+    return definition;
 }
 
 int CExportCommand::run(const CCommandLine& line, CCliContext& context)

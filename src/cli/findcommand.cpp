@@ -8,9 +8,9 @@
 
 #include <QIODevice>
 
-const CliCommandSpec& CFindCommand::spec() const
+const CliCommandDefinition& CFindCommand::definition() const
 {
-    static const CliCommandSpec spec{
+    static const CliCommandDefinition definition{
         QStringLiteral("find"),
         {QStringLiteral("FILE"), QStringLiteral("TEXT")},
         QStringLiteral("Find folders, records or record texts."),
@@ -28,7 +28,7 @@ const CliCommandSpec& CFindCommand::spec() const
          {QStringLiteral("exact"), {}, {}, QStringLiteral("Match whole texts only."), {}},
          {QStringLiteral("ignore-case"), {}, {}, QStringLiteral("Match without regard to letter case."), {}}},
     };
-    return spec;
+    return definition;
 }
 
 // The same walks as FindFolder, FindRecord and FindText, taken once from the top instead of once

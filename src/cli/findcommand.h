@@ -13,7 +13,7 @@ class CFindCommand : public CCliCommand
 public:
     enum class Scope { Folders, Records, Data };
 
-    const CliCommandSpec& spec() const override;
+    const CliCommandDefinition& definition() const override;
     int run(const CCommandLine& line, CCliContext& context) override;
 
     // One line per hit: the folder; the folder and record, tab-separated; for the data fields also

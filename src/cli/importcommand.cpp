@@ -49,9 +49,9 @@ bool parseInput(const QString& format, const QByteArray& bytes, ExchangeDocument
 
 } // namespace
 
-const CliCommandSpec& CImportCommand::spec() const
+const CliCommandDefinition& CImportCommand::definition() const
 {
-    static const CliCommandSpec spec{
+    static const CliCommandDefinition definition{
         QStringLiteral("import"),
         {QStringLiteral("OUT.qly"), QStringLiteral("IN")},
         QStringLiteral("Make a new document from JSON, CSV or a KeePassXC CSV export."),
@@ -76,7 +76,7 @@ const CliCommandSpec& CImportCommand::spec() const
           {}},
          {QStringLiteral("force"), {}, {}, QStringLiteral("Replace OUT.qly if it exists."), {}}},
     };
-    return spec;
+    return definition;
 }
 
 int CImportCommand::run(const CCommandLine& line, CCliContext& context)

@@ -24,9 +24,9 @@ QString signatureLine(const std::optional<OuterSignature>& signature)
 
 } // namespace
 
-const CliCommandSpec& CInfoCommand::spec() const
+const CliCommandDefinition& CInfoCommand::definition() const
 {
-    static const CliCommandSpec spec{
+    static const CliCommandDefinition definition{
         QStringLiteral("info"),
         {QStringLiteral("FILE")},
         QStringLiteral("Show a document's signature, header and size."),
@@ -35,7 +35,7 @@ const CliCommandSpec& CInfoCommand::spec() const
             "and the numbers of folders and records."),
         {},
     };
-    return spec;
+    return definition;
 }
 
 int CInfoCommand::run(const CCommandLine& line, CCliContext& context)

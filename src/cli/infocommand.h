@@ -7,6 +7,6 @@
 class CInfoCommand : public CCliCommand
 {
 public:
-    const CliCommandSpec& spec() const override;
+    const CliCommandDefinition& definition() const override;
     int run(const CCommandLine& line, CCliContext& context) override;
 };

@@ -7,9 +7,9 @@
 
 #include <QIODevice>
 
-const CliCommandSpec& CListCommand::spec() const
+const CliCommandDefinition& CListCommand::definition() const
 {
-    static const CliCommandSpec spec{
+    static const CliCommandDefinition definition{
         QStringLiteral("ls"),
         {QStringLiteral("FILE")},
         QStringLiteral("List the folders and records of a document."),
@@ -17,7 +17,7 @@ const CliCommandSpec& CListCommand::spec() const
             "Lists the folders of FILE in tree order with their kinds, each followed by its records."),
         {{QStringLiteral("json"), {}, {}, QStringLiteral("Print the listing as JSON."), {}}},
     };
-    return spec;
+    return definition;
 }
 
 QByteArray CListCommand::listing(const CHierarchyModel& model)

@@ -10,7 +10,7 @@ class CHierarchyModel;
 class CListCommand : public CCliCommand
 {
 public:
-    const CliCommandSpec& spec() const override;
+    const CliCommandDefinition& definition() const override;
     int run(const CCommandLine& line, CCliContext& context) override;
 
     // "Folder (Kind)" lines, each followed by its records indented by two spaces.

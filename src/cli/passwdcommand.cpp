@@ -6,9 +6,9 @@
 #include "cli/newpassword.h"
 #include "cli/passwordinput.h"
 
-const CliCommandSpec& CPasswdCommand::spec() const
+const CliCommandDefinition& CPasswdCommand::definition() const
 {
-    static const CliCommandSpec spec{
+    static const CliCommandDefinition definition{
         QStringLiteral("passwd"),
         {QStringLiteral("FILE")},
         QStringLiteral("Change a document's password."),
@@ -20,7 +20,7 @@ const CliCommandSpec& CPasswdCommand::spec() const
             "(only when the file has one), the new one, the new one again."),
         {},
     };
-    return spec;
+    return definition;
 }
 
 int CPasswdCommand::run(const CCommandLine& line, CCliContext& context)

@@ -65,9 +65,9 @@ QByteArray asJson(const QString& folder, qint32 kind, const QString& record,
 
 } // namespace
 
-const CliCommandSpec& CShowCommand::spec() const
+const CliCommandDefinition& CShowCommand::definition() const
 {
-    static const CliCommandSpec spec{
+    static const CliCommandDefinition definition{
         QStringLiteral("show"),
         {QStringLiteral("FILE"), QStringLiteral("FOLDER"), QStringLiteral("RECORD")},
         QStringLiteral("Show the texts of one record."),
@@ -81,7 +81,7 @@ const CliCommandSpec& CShowCommand::spec() const
           {}},
          {QStringLiteral("json"), {}, {}, QStringLiteral("Print the record as JSON."), {}}},
     };
-    return spec;
+    return definition;
 }
 
 int CShowCommand::run(const CCommandLine& line, CCliContext& context)

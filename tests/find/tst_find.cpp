@@ -45,16 +45,16 @@ struct FindBench
 
     explicit FindBench(std::initializer_list<RecordSpec> records)
     {
-        for (const RecordSpec& spec : records) {
-            QModelIndex folder = model.FindFolder(spec.folder, true, true, 0);
+        for (const RecordSpec& entry : records) {
+            QModelIndex folder = model.FindFolder(entry.folder, true, true, 0);
             if (!folder.isValid())
-                folder = model.AddFolder(spec.folder, KindPassword);
-            if (!*spec.name)
+                folder = model.AddFolder(entry.folder, KindPassword);
+            if (!*entry.name)
                 continue;
-            const QModelIndex record = model.AddRecord(folder, spec.name);
-            model.setRecordText(record, 1, spec.text1);
-            model.setRecordText(record, 2, spec.text2);
-            model.setRecordText(record, 3, spec.text3);
+            const QModelIndex record = model.AddRecord(folder, entry.name);
+            model.setRecordText(record, 1, entry.text1);
+            model.setRecordText(record, 2, entry.text2);
+            model.setRecordText(record, 3, entry.text3);
         }
         view.setModel(&model);
         view.expand(model.root());
