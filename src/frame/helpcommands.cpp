@@ -2,27 +2,8 @@
 
 #include "app/help/aboutdlg.h"
 #include "app/help/helpfile.h"
-#include "app/help/programfiles.h"
-#include "app/settingsstore.h"
-#include "frame/modaldialogs.h"
+#include "app/modaldialogs.h"
 #include "tips/tipdlg.h"
-
-namespace {
-
-void showTip(QWidget* mainWindow, bool atStartUp)
-{
-    CSettingsStore store;
-    // Building reads the next tip and moves the position on, shown or not.
-    CTipDlg dialog(CProgramFiles::current().tipsFilePath(), store, mainWindow);
-    if (atStartUp && !dialog.tips().startUp())
-        return;
-    if (dialog.tips().hasTip())
-        CModalDialogs::run(dialog);
-    else
-        dialog.showTip(); // nothing to show: it only beeps
-}
-
-} // namespace
 
 CHelpCommands::CHelpCommands(QWidget& mainWindow, bool handlesAbout)
     : m_mainWindow(mainWindow), m_handlesAbout(handlesAbout)
@@ -62,10 +43,10 @@ void CHelpCommands::ShowAbout(QWidget* mainWindow)
 
 void CHelpCommands::ShowTipAtStartUp(QWidget* mainWindow)
 {
-    showTip(mainWindow, true);
+    CTipDlg::ShowAtStartUp(mainWindow);
 }
 
 void CHelpCommands::ShowTipOfTheDay(QWidget* mainWindow)
 {
-    showTip(mainWindow, false);
+    CTipDlg::ShowTipOfTheDay(mainWindow);
 }

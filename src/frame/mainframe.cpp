@@ -13,7 +13,7 @@
 #include "frame/helpcommands.h"
 #include "frame/idlelocktimer.h"
 #include "frame/menuwatcher.h"
-#include "frame/modaldialogs.h"
+#include "app/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "frame/statusbar.h"
 #include "frame/windowplacement.h"

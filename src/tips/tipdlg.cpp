@@ -1,6 +1,7 @@
 #include "tips/tipdlg.h"
 
 #include "app/help/programfiles.h"
+#include "app/modaldialogs.h"
 #include "app/settingsstore.h"
 #include "forms/dialogunits.h"
 #include "tips/tippanel.h"
@@ -65,7 +66,7 @@ int CTipDlg::showTip()
         QApplication::beep();
         return Rejected;
     }
-    return exec();
+    return CModalDialogs::run(*this);
 }
 
 void CTipDlg::ShowAtStartUp(QWidget* parent)

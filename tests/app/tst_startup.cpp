@@ -7,7 +7,7 @@
 #include "app/settingsstore.h"
 #include "document/qlrydoc.h"
 #include "frame/mainframe.h"
-#include "frame/modaldialogs.h"
+#include "app/modaldialogs.h"
 #include "tips/tipdlg.h"
 #include "tips/tipoftheday.h"
 #include "tips/tipsfile.h"

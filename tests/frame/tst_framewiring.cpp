@@ -14,7 +14,7 @@
 #include "document/qlrydoc.h"
 #include "frame/commandactions.h"
 #include "frame/mainframe.h"
-#include "frame/modaldialogs.h"
+#include "app/modaldialogs.h"
 #include "frame/statusbar.h"
 #include "options/options.h"
 #include "tips/tipdlg.h"

@@ -9,7 +9,7 @@
 #include "frame/commandactions.h"
 #include "frame/idlelocktimer.h"
 #include "frame/mainframe.h"
-#include "frame/modaldialogs.h"
+#include "app/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "tips/wavesound.h"
 #include "tree/addrecorddlg.h"

@@ -10,7 +10,7 @@
 #include "find/findcommands.h"
 #include "frame/commandactions.h"
 #include "frame/mainframe.h"
-#include "frame/modaldialogs.h"
+#include "app/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "frame/statusbar.h"
 #include "tree/leftview.h"

@@ -1,4 +1,4 @@
-#include "frame/modaldialogs.h"
+#include "app/modaldialogs.h"
 
 #include <utility>
 
