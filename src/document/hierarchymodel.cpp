@@ -4,6 +4,7 @@
 #include "document/texts.h"
 
 #include <algorithm>
+#include <optional>
 
 struct CHierarchyModel::Node
 {
@@ -12,7 +13,8 @@ struct CHierarchyModel::Node
     QByteArray label;
     int image = 0;
     qint32 kind = 0;
-    std::unique_ptr<CRecordData> record;
+    // A record's data lives in its node: one allocation per record fewer when a file loads.
+    std::optional<CRecordData> record;
     std::vector<std::unique_ptr<Node>> children;
     // False once a rename has put a child out of case-blind order; until then an identical label
     // can only sit among the children that compare equal, which a binary search finds.
@@ -258,7 +260,7 @@ QModelIndex CHierarchyModel::AddRecord(const QModelIndex& folder, const QByteArr
         record->image = ImagePage;
         break;
     }
-    record->record = std::make_unique<CRecordData>(name, parent->kind);
+    record->record.emplace(name, parent->kind);
     const Node* added = insertAt(parent, row, std::move(record));
     ++m_recordCount;
     setModified(true);
@@ -431,8 +433,8 @@ qint32 CHierarchyModel::folderKind(const QModelIndex& folder) const
 
 CRecordData* CHierarchyModel::recordData(const QModelIndex& record) const
 {
-    const Node* node = nodeOf(record);
-    return isRecordNode(node) ? node->record.get() : nullptr;
+    Node* node = nodeOf(record);
+    return isRecordNode(node) ? &*node->record : nullptr;
 }
 
 void CHierarchyModel::setRecordText(const QModelIndex& record, int field, const QByteArray& text)
