@@ -10,26 +10,32 @@
 
 namespace {
 
+// Lays items into a body whose whole size was counted beforehand: plain copies, no growth.
 class BodyAppender
 {
 public:
-    explicit BodyAppender(QByteArray& out) : m_out(out) {}
+    explicit BodyAppender(char* out) : m_out(out) {}
 
-    void byte(quint8 value) { m_out.append(char(value)); }
+    void byte(quint8 value) { *m_out++ = char(value); }
+    void bytes(const char* data, qsizetype size)
+    {
+        std::memcpy(m_out, data, std::size_t(size));
+        m_out += size;
+    }
     void u32(quint32 value)
     {
-        char bytes[4];
-        qToLittleEndian(value, bytes);
-        m_out.append(bytes, 4);
+        qToLittleEndian(value, m_out);
+        m_out += 4;
     }
     void text(const QByteArray& text)
     {
         u32(quint32(text.size()));
-        m_out.append(text);
+        bytes(text.constData(), text.size());
     }
+    const char* end() const { return m_out; }
 
 private:
-    QByteArray& m_out;
+    char* m_out;
 };
 
 // Reads the item stream without ever looking past its end: every length is checked against what
@@ -113,11 +119,10 @@ QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
         }
     }
 
-    QByteArray body;
-    body.reserve(size);
-    body.append(header.data(), DocHeader::Size);
-    body.append(unlockPassword);
-    BodyAppender out(body);
+    QByteArray body(size, Qt::Uninitialized);
+    BodyAppender out(body.data());
+    out.bytes(header.data(), DocHeader::Size);
+    out.bytes(unlockPassword.constData(), unlockPassword.size());
     for (int f = 0; f < folders; ++f) {
         const QModelIndex folder = model.index(f, 0, root);
         out.byte(FolderTag);
@@ -134,6 +139,7 @@ QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
             out.text(data->text3);
         }
     }
+    Q_ASSERT(out.end() == body.constData() + body.size());
     return body;
 }
 
