@@ -4,6 +4,7 @@
 #include "app/activity.h"
 #include "app/help/helpwindow.h"
 #include "app/help/programfiles.h"
+#include "app/modaldialogs.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "bars/flattoolbar.h"
@@ -14,7 +15,6 @@
 #include "document/qlrydoc.h"
 #include "frame/commandactions.h"
 #include "frame/mainframe.h"
-#include "app/modaldialogs.h"
 #include "frame/statusbar.h"
 #include "options/options.h"
 #include "tips/tipdlg.h"
@@ -22,6 +22,7 @@
 #include "tips/tipsfile.h"
 #include "tree/leftview.h"
 
+#include "recordingtarget.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
@@ -43,18 +44,6 @@
 #include <memory>
 
 namespace {
-
-// Stands last in the command chain, as the application does, and notes what reaches it.
-class RecordingTarget : public CCommandTarget
-{
-public:
-    bool handleCommand(CommandId id) override
-    {
-        reached << id;
-        return true;
-    }
-    QList<CommandId> reached;
-};
 
 // A modal dialog as it reached the runner.
 struct ShownDialog

@@ -1,6 +1,7 @@
 // The main window: menus, toolbar and shortcuts with their texts, command routing and enabling,
 // the status bar, the panes following the tree, closing, and files dropped on the window.
 #include "app/activity.h"
+#include "app/modaldialogs.h"
 #include "app/settingsstore.h"
 #include "bars/menubar.h"
 #include "bars/menubarbutton.h"
@@ -10,12 +11,12 @@
 #include "find/findcommands.h"
 #include "frame/commandactions.h"
 #include "frame/mainframe.h"
-#include "app/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "frame/statusbar.h"
 #include "tree/leftview.h"
 
 #include "passphrasefile.h"
+#include "recordingtarget.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
@@ -64,18 +65,6 @@ QList<MenuItem> itemsOf(const QMenu* menu)
     }
     return items;
 }
-
-// Stands last in the command chain, as the application does, and notes what reaches it.
-class RecordingTarget : public CCommandTarget
-{
-public:
-    bool handleCommand(CommandId id) override
-    {
-        reached << id;
-        return true;
-    }
-    QList<CommandId> reached;
-};
 
 } // namespace
 

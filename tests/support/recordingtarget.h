@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/command.h"
+
+#include <QList>
+
+// Stands last in the command chain, as the application does, and notes what reaches it.
+class RecordingTarget : public CCommandTarget
+{
+public:
+    bool handleCommand(CommandId id) override
+    {
+        reached << id;
+        return true;
+    }
+    QList<CommandId> reached;
+};
