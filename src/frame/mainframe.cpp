@@ -2,6 +2,7 @@
 
 #include "app/activity.h"
 #include "app/docstrings.h"
+#include "app/modaldialogs.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "bars/menubar.h"
@@ -13,7 +14,6 @@
 #include "frame/helpcommands.h"
 #include "frame/idlelocktimer.h"
 #include "frame/menuwatcher.h"
-#include "app/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "frame/statusbar.h"
 #include "frame/windowplacement.h"

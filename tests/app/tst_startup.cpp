@@ -2,12 +2,12 @@
 // the tip of the day, the recent-file list at the end, and the unregister switch.
 #include "app/commandlineinfo.h"
 #include "app/help/programfiles.h"
+#include "app/modaldialogs.h"
 #include "app/qllryapp.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "document/qlrydoc.h"
 #include "frame/mainframe.h"
-#include "app/modaldialogs.h"
 #include "tips/tipdlg.h"
 #include "tips/tipoftheday.h"
 #include "tips/tipsfile.h"

@@ -1,6 +1,7 @@
 // Locking, the idle lock timer, Change Password, the tree's editing commands and Find, driven
 // through the real main window: its toolbar, menus, shortcuts and the tree's pop-up menus.
 #include "app/activity.h"
+#include "app/modaldialogs.h"
 #include "app/settings.h"
 #include "document/documentfile.h"
 #include "document/qlrydoc.h"
@@ -9,7 +10,6 @@
 #include "frame/commandactions.h"
 #include "frame/idlelocktimer.h"
 #include "frame/mainframe.h"
-#include "app/modaldialogs.h"
 #include "frame/rightframe.h"
 #include "tips/wavesound.h"
 #include "tree/addrecorddlg.h"
