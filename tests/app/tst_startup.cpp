@@ -2,7 +2,6 @@
 // the tip of the day, the recent-file list at the end, and the unregister switch.
 #include "app/commandlineinfo.h"
 #include "app/help/programfiles.h"
-#include "app/modaldialogs.h"
 #include "app/qllryapp.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
@@ -13,6 +12,7 @@
 #include "tips/tipsfile.h"
 
 #include "passphrasefile.h"
+#include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
@@ -71,9 +71,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_programFolder;
     std::unique_ptr<CScopedProgramFiles> m_programFiles;
     // The modal dialogs start-up and the commands show, noted instead of run.
-    std::unique_ptr<CScopedModalRunner> m_runner;
-    std::function<void(QDialog&)> m_onDialog;
-    QStringList m_dialogs;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
     QTemporaryDir m_dir;
     QString m_startFolder;
 };
@@ -87,19 +85,12 @@ void TestStartup::init()
     m_programFolder = std::make_unique<QTemporaryDir>();
     m_programFiles =
         std::make_unique<CScopedProgramFiles>(CProgramFiles(m_programFolder->path(), QString(), QString()));
-    m_dialogs.clear();
-    m_onDialog = nullptr;
-    m_runner = std::make_unique<CScopedModalRunner>([this](QDialog& dialog) {
-        m_dialogs << QString::fromLatin1(dialog.metaObject()->className());
-        if (m_onDialog)
-            m_onDialog(dialog);
-        return int(QDialog::Rejected);
-    });
+    m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
 void TestStartup::cleanup()
 {
-    m_runner.reset();
+    m_dialogs.reset();
     m_programFiles.reset();
     m_programFolder.reset();
     QCOMPARE(m_messages->pendingAnswers(), 0);
@@ -326,16 +317,17 @@ void TestStartup::tipOfTheDayAtStartUp()
     qsizetype messagesAtTip = -1;
     QString tip;
     QWidget* parent = nullptr;
-    m_onDialog = [&](QDialog& dialog) {
+    m_dialogs->drive([&](QDialog& dialog) {
         messagesAtTip = m_messages->shown().size();
         parent = dialog.parentWidget();
         if (auto* tipDialog = qobject_cast<CTipDlg*>(&dialog))
             tip = tipDialog->tips().tip();
-    };
+        return int(QDialog::Rejected);
+    });
     QVERIFY(app.InitInstance());
 
     const QString first = CTipsFile::builtInTips().at(0);
-    QCOMPARE(m_dialogs, shown ? QStringList{"CTipDlg"} : QStringList());
+    QCOMPARE(m_dialogs->types(), shown ? QStringList{"CTipDlg"} : QStringList());
     if (shown) {
         QCOMPARE(messagesAtTip, firstRun ? 1 : 0);
         QCOMPARE(tip, first + u'\n');
@@ -409,9 +401,12 @@ void TestStartup::appShowsAboutBox()
     CQllryApp app({});
     QVERIFY(app.InitInstance());
     QWidget* parent = nullptr;
-    m_onDialog = [&parent](QDialog& dialog) { parent = dialog.parentWidget(); };
+    m_dialogs->drive([&parent](QDialog& dialog) {
+        parent = dialog.parentWidget();
+        return int(QDialog::Rejected);
+    });
     QVERIFY(app.mainFrame()->executeCommand(CommandId::AppAbout));
-    QCOMPARE(m_dialogs, QStringList{"CAboutDlg"});
+    QCOMPARE(m_dialogs->types(), QStringList{"CAboutDlg"});
     QCOMPARE(parent, app.mainFrame());
     QVERIFY(app.mainFrame()->close());
     app.ExitInstance();

@@ -4,7 +4,6 @@
 #include "app/activity.h"
 #include "app/help/helpwindow.h"
 #include "app/help/programfiles.h"
-#include "app/modaldialogs.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "bars/flattoolbar.h"
@@ -23,6 +22,7 @@
 #include "tree/leftview.h"
 
 #include "recordingtarget.h"
+#include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
@@ -44,14 +44,6 @@
 #include <memory>
 
 namespace {
-
-// A modal dialog as it reached the runner.
-struct ShownDialog
-{
-    QString type;
-    QString title;
-    QWidget* parent;
-};
 
 void storeOptions(const std::function<void(CSettings&)>& change)
 {
@@ -102,10 +94,7 @@ private:
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<CScopedModalRunner> m_runner;
-    // What the runner does with a dialog after noting it; none rejects it at once.
-    std::function<int(QDialog&)> m_drive;
-    QList<ShownDialog> m_shown;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -114,13 +103,7 @@ void TestFrameWiring::init()
     m_settings = std::make_unique<TemporarySettings>();
     m_messages = std::make_unique<ScriptedMessages>();
     m_prompts = std::make_unique<ScriptedPrompts>();
-    m_shown.clear();
-    m_drive = nullptr;
-    m_runner = std::make_unique<CScopedModalRunner>([this](QDialog& dialog) {
-        m_shown << ShownDialog{QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(),
-                               dialog.parentWidget()};
-        return m_drive ? m_drive(dialog) : int(QDialog::Rejected);
-    });
+    m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
 void TestFrameWiring::cleanup()
@@ -129,7 +112,7 @@ void TestFrameWiring::cleanup()
     if (m_frame)
         m_frame->document().setModified(false);
     m_frame.reset();
-    m_runner.reset();
+    m_dialogs.reset();
     QCOMPARE(m_prompts->pendingAnswers(), 0);
     QCOMPARE(m_messages->pendingAnswers(), 0);
     m_prompts.reset();
@@ -291,7 +274,7 @@ void TestFrameWiring::optionsSheetSwitchesPicture()
     QSignalSpy activity(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
     qsizetype restartsBeforeSheet = -1;
     bool wanted = false;
-    m_drive = [&](QDialog& dialog) {
+    m_dialogs->drive([&](QDialog& dialog) {
         auto* sheet = qobject_cast<COptions*>(&dialog);
         if (!sheet)
             return int(QDialog::Rejected);
@@ -302,23 +285,23 @@ void TestFrameWiring::optionsSheetSwitchesPicture()
             box->click();
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
         return sheet->result();
-    };
+    });
 
     for (const bool on : {false, true}) {
-        m_shown.clear();
+        m_dialogs->clear();
         activity.clear();
         wanted = on;
         QVERIFY(frame().executeCommand(CommandId::ViewOptions));
-        QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.first().type, QStringLiteral("COptions"));
-        QCOMPARE(m_shown.first().title, QStringLiteral("Quillory Options"));
-        QCOMPARE(m_shown.first().parent, &frame());
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().type, QStringLiteral("COptions"));
+        QCOMPARE(m_dialogs->shown().first().title, QStringLiteral("Quillory Options"));
+        QCOMPARE(m_dialogs->shown().first().parent, &frame());
         QVERIFY2(restartsBeforeSheet >= 1, "the idle lock timer restarts first");
         QCOMPARE(frame().coolBar()->hasToolbarBitmap(), on);
         QCOMPARE(frame().settings().showToolbarBitmap, on);
     }
     // Cancel leaves the picture as it is.
-    m_drive = nullptr;
+    m_dialogs->drive(nullptr);
     QVERIFY(frame().executeCommand(CommandId::ViewOptions));
     QVERIFY(frame().coolBar()->hasToolbarBitmap());
 }
@@ -353,7 +336,7 @@ void TestFrameWiring::helpCommandsOpenTheirTopics()
     QCOMPARE(window->currentPage().path(), page);
     QCOMPARE(window->navigationShown(), navigation);
     QCOMPARE(window->currentNavigation(), tab);
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_dialogs->shown().isEmpty());
 }
 
 void TestFrameWiring::helpCommandsReportMissingFile_data()
@@ -393,13 +376,13 @@ void TestFrameWiring::aboutBox()
     QVERIFY(frame().executeCommand(CommandId::AppAbout));
     if (withApplication) {
         QCOMPARE(application.reached, QList<CommandId>{CommandId::AppAbout});
-        QVERIFY(m_shown.isEmpty());
+        QVERIFY(m_dialogs->shown().isEmpty());
         return;
     }
-    QCOMPARE(m_shown.size(), 1);
-    QCOMPARE(m_shown.first().type, QStringLiteral("CAboutDlg"));
-    QCOMPARE(m_shown.first().title, QStringLiteral("About Quillory"));
-    QCOMPARE(m_shown.first().parent, &frame());
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().type, QStringLiteral("CAboutDlg"));
+    QCOMPARE(m_dialogs->shown().first().title, QStringLiteral("About Quillory"));
+    QCOMPARE(m_dialogs->shown().first().parent, &frame());
 }
 
 void TestFrameWiring::tipOfTheDayCommand()
@@ -410,17 +393,17 @@ void TestFrameWiring::tipOfTheDayCommand()
     CSettingsStore().writeInt(QString::fromLatin1(CTipOfTheDay::Section),
                               QString::fromLatin1(CTipOfTheDay::StartUpValue), 1);
     QStringList tips;
-    m_drive = [&tips](QDialog& dialog) {
+    m_dialogs->drive([&tips](QDialog& dialog) {
         if (auto* tip = qobject_cast<CTipDlg*>(&dialog))
             tips << tip->tips().tip();
         return int(QDialog::Rejected);
-    };
+    });
     makeFrame();
     QVERIFY(frame().executeCommand(CommandId::TipOfTheDay));
     QVERIFY(frame().executeCommand(CommandId::TipOfTheDay));
-    QCOMPARE(m_shown.size(), 2);
-    QCOMPARE(m_shown.first().type, QStringLiteral("CTipDlg"));
-    QCOMPARE(m_shown.first().parent, &frame());
+    QCOMPARE(m_dialogs->shown().size(), 2);
+    QCOMPARE(m_dialogs->shown().first().type, QStringLiteral("CTipDlg"));
+    QCOMPARE(m_dialogs->shown().first().parent, &frame());
     const QStringList builtIn = CTipsFile::builtInTips();
     QCOMPARE(tips, QStringList({builtIn.at(0) + u'\n', builtIn.at(1) + u'\n'}));
     QVERIFY(
@@ -435,7 +418,7 @@ void TestFrameWiring::tipOfTheDayWithoutTipsOnlyBeeps()
         CProgramFiles(QDir(folder.path()).filePath(QStringLiteral("gone/away")), QString(), QString()));
     makeFrame();
     QVERIFY(frame().executeCommand(CommandId::TipOfTheDay));
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_dialogs->shown().isEmpty());
 }
 
 // ---- the lock sound -----------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // Locking, the idle lock timer, Change Password, the tree's editing commands and Find, driven
 // through the real main window: its toolbar, menus, shortcuts and the tree's pop-up menus.
 #include "app/activity.h"
-#include "app/modaldialogs.h"
 #include "app/settings.h"
 #include "document/documentfile.h"
 #include "document/qlrydoc.h"
@@ -17,6 +16,7 @@
 #include "tree/recordlock.h"
 
 #include "passphrasefile.h"
+#include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
@@ -83,10 +83,7 @@ private:
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<CScopedModalRunner> m_runner;
-    // What the runner does with a dialog; none rejects it at once.
-    std::function<int(QDialog&)> m_drive;
-    QStringList m_dialogs;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -95,12 +92,7 @@ void TestLockingWiring::init()
     m_settings = std::make_unique<TemporarySettings>();
     m_messages = std::make_unique<ScriptedMessages>();
     m_prompts = std::make_unique<ScriptedPrompts>();
-    m_dialogs.clear();
-    m_drive = nullptr;
-    m_runner = std::make_unique<CScopedModalRunner>([this](QDialog& dialog) {
-        m_dialogs << QString::fromLatin1(dialog.metaObject()->className());
-        return m_drive ? m_drive(dialog) : int(QDialog::Rejected);
-    });
+    m_dialogs = std::make_unique<ScriptedDialogs>();
     m_frame = std::make_unique<CMainFrame>();
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
@@ -112,7 +104,7 @@ void TestLockingWiring::cleanup()
     if (m_frame)
         m_frame->document().setModified(false);
     m_frame.reset();
-    m_runner.reset();
+    m_dialogs.reset();
     QCOMPARE(m_prompts->pendingAnswers(), 0);
     QCOMPARE(m_messages->pendingAnswers(), 0);
     m_prompts.reset();
@@ -342,7 +334,7 @@ void TestLockingWiring::lockedRefusals()
     } else {
         QVERIFY(m_messages->shown().isEmpty());
     }
-    QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(u',')));
+    QVERIFY2(m_dialogs->shown().isEmpty(), qPrintable(m_dialogs->types().join(u',')));
     QCOMPARE(model().rowCount(root()), rows);
     QVERIFY(tree().IsLocked());
     QVERIFY(!model().isModified());
@@ -353,18 +345,18 @@ void TestLockingWiring::lockedRefusals()
 void TestLockingWiring::createFolderAndAddRecord()
 {
     fillDocument();
-    m_drive = [](QDialog& dialog) {
+    m_dialogs->drive([](QDialog& dialog) {
         dialog.findChild<QLineEdit*>(QStringLiteral("folderNameEdit"))->setText(QStringLiteral("Keys"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
         return dialog.result();
-    };
+    });
     choose(CommandId::CreateFolder, Path::Toolbar);
     const QModelIndex keys = item("Keys");
     QVERIFY(keys.isValid());
     QCOMPARE(model().folderKind(keys), qint32(KindPassword));
     QCOMPARE(tree().currentIndex(), keys);
 
-    m_drive = [](QDialog& dialog) {
+    m_dialogs->drive([](QDialog& dialog) {
         auto& add = static_cast<CAddRecordDlg&>(dialog);
         if (!add.initDialog())
             return add.result();
@@ -372,14 +364,14 @@ void TestLockingWiring::createFolderAndAddRecord()
         add.findChild<QLineEdit*>(QStringLiteral("recordNameEdit"))->setText(QStringLiteral("Gate"));
         QTest::mouseClick(add.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
         return add.result();
-    };
+    });
     choose(CommandId::AddRecord, Path::Menu);
     const QModelIndex gate = item("Notes", "Gate");
     QVERIFY(gate.isValid());
     QCOMPARE(tree().currentIndex(), gate);
     QVERIFY(!tree().isEditingLabel());
     QCOMPARE(frame().rightFrame()->formNumber(), int(CRightFrame::FormMisc));
-    QCOMPARE(m_dialogs, QStringList({"CNewFolderDlg", "CAddRecordDlg"}));
+    QCOMPARE(m_dialogs->types(), QStringList({"CNewFolderDlg", "CAddRecordDlg"}));
     QVERIFY(m_messages->shown().isEmpty());
 }
 
@@ -452,14 +444,14 @@ void TestLockingWiring::findAndFindNext()
     QVERIFY(!findNext->isEnabled());
 
     // Records whose names hold an "o": Work (in Mail), then Door (in Notes).
-    m_drive = [](QDialog& dialog) {
+    m_dialogs->drive([](QDialog& dialog) {
         auto& find = static_cast<CFindDlg&>(dialog);
         if (!find.initDialog())
             return find.result();
         find.findChild<QComboBox*>(QStringLiteral("searchBox"))->setEditText(QStringLiteral("o"));
         QTest::mouseClick(find.findChild<QPushButton*>(QStringLiteral("findButton")), Qt::LeftButton);
         return find.result();
-    };
+    });
     actions.action(CommandId::EditFind)->trigger();
     QCOMPARE(tree().currentIndex(), item("Mail", "Work"));
     QVERIFY(tree().isExpanded(item("Mail")));
@@ -475,7 +467,7 @@ void TestLockingWiring::findAndFindNext()
     QCOMPARE(m_messages->texts(), QStringList({QString::fromLatin1(CFindDlg::NoMoreMatchesMessage)}));
     QCOMPARE(frame().findCommands().state().matchCounter, 0);
     QTRY_VERIFY(!findNext->isEnabled());
-    QCOMPARE(m_dialogs.size(), 3);
+    QCOMPARE(m_dialogs->shown().size(), 3);
 }
 
 // ---- the idle lock timer ------------------------------------------------------------------------
@@ -514,10 +506,10 @@ void TestLockingWiring::idleTimerLocks()
     m_prompts->typePassword("pw");
     QVERIFY(frame().executeCommand(CommandId::Unlock));
     QVERIFY(idle.isRunning());
-    m_drive = [](QDialog& dialog) {
+    m_dialogs->drive([](QDialog& dialog) {
         static_cast<CFindDlg&>(dialog).initDialog();
         return int(QDialog::Rejected);
-    };
+    });
     frame().executeCommand(CommandId::EditFind);
     QVERIFY(!idle.isRunning());
     tree().selectItem(item("Notes"));

@@ -1,7 +1,6 @@
 // The main window: menus, toolbar and shortcuts with their texts, command routing and enabling,
 // the status bar, the panes following the tree, closing, and files dropped on the window.
 #include "app/activity.h"
-#include "app/modaldialogs.h"
 #include "app/settingsstore.h"
 #include "bars/menubar.h"
 #include "bars/menubarbutton.h"
@@ -17,6 +16,7 @@
 
 #include "passphrasefile.h"
 #include "recordingtarget.h"
+#include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
@@ -319,16 +319,12 @@ void TestMainFrame::commandsRoutedTreeFirst()
     // The main window takes the status bar's command.
     routed.commandActions().action(CommandId::ViewStatusBar)->trigger();
     // A command from the tree's pop-up menu goes along the same chain, and the tree takes it.
-    QStringList dialogs;
-    const CScopedModalRunner runner([&dialogs](QDialog& dialog) {
-        dialogs << QString::fromLatin1(dialog.metaObject()->className());
-        return int(QDialog::Rejected);
-    });
+    const ScriptedDialogs dialogs;
     routed.leftView()
         ->contextMenus()
         .action(CTreeContextMenus::Level::Root, CommandId::CreateFolder)
         ->trigger();
-    QCOMPARE(dialogs, QStringList({"CNewFolderDlg"}));
+    QCOMPARE(dialogs.types(), QStringList({"CNewFolderDlg"}));
     QCOMPARE(application.reached, QList<CommandId>({CommandId::FileNew, CommandId::FileOpen}));
 }
 
