@@ -1,6 +1,7 @@
 #include "app/messageservice.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -39,4 +40,18 @@ CMessageService::Handler* CMessageService::setHandler(Handler* handler)
 CMessageService::Handler* CMessageService::handler()
 {
     return g_handler;
+}
+
+MessageAnswer CHeldMessages::answer(const MessageRequest& request)
+{
+    Q_ASSERT_X(request.buttons == MessageButtons::Ok, "CHeldMessages", "a question cannot wait");
+    m_held.append(request);
+    return request.defaultAnswer;
+}
+
+void CHeldMessages::release()
+{
+    const QList<MessageRequest> held = std::exchange(m_held, {});
+    for (const MessageRequest& request : held)
+        CMessageService::show(request);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 enum class MessageIcon { Exclamation, Stop, Question, Information };
@@ -53,4 +54,16 @@ public:
 
 private:
     CMessageService::Handler* m_previous;
+};
+
+// Holds back messages that ask nothing, to show them later in their order, or never.
+class CHeldMessages : public CMessageService::Handler
+{
+public:
+    MessageAnswer answer(const MessageRequest& request) override;
+    // Shows what was held through the service, then forgets it.
+    void release();
+
+private:
+    QList<MessageRequest> m_held;
 };

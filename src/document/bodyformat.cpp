@@ -39,26 +39,28 @@ private:
 };
 
 // Reads the item stream without ever looking past its end: every length is checked against what
-// remains before anything is taken or allocated.
+// is there before anything is taken or allocated. A body still coming is waited for only when
+// the bytes in hand run out.
 class BodyCursor
 {
 public:
-    BodyCursor(const QByteArray& body, qsizetype start) : m_body(body), m_pos(start) {}
-
-    qsizetype remaining() const { return m_body.size() - m_pos; }
+    BodyCursor(CBodySource& body, qsizetype start)
+        : m_body(body), m_data(body.data()), m_available(body.waitFor(start)),
+          m_pos(std::min(start, m_available))
+    {}
 
     bool byte(quint8& value)
     {
-        if (remaining() < 1)
+        if (!has(1))
             return false;
-        value = quint8(m_body[m_pos++]);
+        value = quint8(m_data[m_pos++]);
         return true;
     }
     bool u32(quint32& value)
     {
-        if (remaining() < 4)
+        if (!has(4))
             return false;
-        value = qFromLittleEndian<quint32>(m_body.constData() + m_pos);
+        value = qFromLittleEndian<quint32>(m_data + m_pos);
         m_pos += 4;
         return true;
     }
@@ -66,30 +68,54 @@ public:
     bool text(QByteArray& value)
     {
         quint32 length = 0;
-        if (!u32(length) || qsizetype(length) > remaining())
+        if (!u32(length) || !has(length))
             return false;
-        value = untilZero(m_body.constData() + m_pos, length);
+        value = untilZero(m_data + m_pos, length);
         m_pos += length;
         return true;
     }
     // Up to `length` bytes, fewer when the body ends first.
     QByteArray takeAtMost(quint32 length)
     {
-        const qsizetype n = std::min<qsizetype>(qsizetype(length), remaining());
-        QByteArray value = untilZero(m_body.constData() + m_pos, n);
+        has(length);
+        const qsizetype n = std::min<qsizetype>(qsizetype(length), m_available - m_pos);
+        QByteArray value = untilZero(m_data + m_pos, n);
         m_pos += n;
         return value;
     }
 
 private:
+    // Whether `count` more bytes are there, waiting for them if the body is still coming.
+    bool has(qsizetype count)
+    {
+        if (m_available - m_pos >= count)
+            return true;
+        m_available = m_body.waitFor(m_pos + count);
+        return m_available - m_pos >= count;
+    }
+
     static QByteArray untilZero(const char* data, qsizetype length)
     {
         const void* zero = std::memchr(data, 0, std::size_t(length));
         return QByteArray(data, zero ? static_cast<const char*>(zero) - data : length);
     }
 
-    const QByteArray& m_body;
+    CBodySource& m_body;
+    const char* const m_data;
+    qsizetype m_available;
     qsizetype m_pos;
+};
+
+// A body that is all there already.
+class WholeBody final : public CBodySource
+{
+public:
+    explicit WholeBody(const QByteArray& body) : m_body(body) {}
+    const char* data() const override { return m_body.constData(); }
+    qsizetype waitFor(qsizetype) override { return m_body.size(); }
+
+private:
+    const QByteArray& m_body;
 };
 
 bool readRecordTexts(BodyCursor& cursor, CRecordData& record)
@@ -146,14 +172,21 @@ QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
 bool CBodyFormat::read(const QByteArray& body, CHierarchyModel& model, DocHeader& header,
                        QByteArray& unlockPassword)
 {
-    header.assign(body.constData(), body.size());
+    WholeBody whole(body);
+    return read(whole, model, header, unlockPassword);
+}
+
+bool CBodyFormat::read(CBodySource& body, CHierarchyModel& model, DocHeader& header,
+                       QByteArray& unlockPassword)
+{
+    header.assign(body.data(), body.waitFor(DocHeader::Size));
     if (header.signature() != DocHeader::InnerSignature) {
         CMessageService::show(QStringLiteral("Invalid file signature.\nQuillory file is corrupt."),
                               MessageIcon::Stop);
         return false;
     }
 
-    BodyCursor cursor(body, std::min<qsizetype>(body.size(), DocHeader::Size));
+    BodyCursor cursor(body, DocHeader::Size);
     if (header.passwordLength() != 0)
         unlockPassword = cursor.takeAtMost(header.passwordLength());
 

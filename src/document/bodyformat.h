@@ -6,6 +6,17 @@
 
 class CHierarchyModel;
 
+// A body for the reader: whole in memory, or still being deciphered. Its bytes stay where data()
+// points, and bytes once there never change.
+class CBodySource
+{
+public:
+    virtual ~CBodySource() = default;
+    virtual const char* data() const = 0;
+    // How many bytes there are, once there are at least `size` or no more will come.
+    virtual qsizetype waitFor(qsizetype size) = 0;
+};
+
 // The deciphered body of a document file: the header block, the unlock password, then one tagged
 // item per folder, each followed by its records, in tree order.
 class CBodyFormat
@@ -21,5 +32,7 @@ public:
     // Fills the header, the password and the (emptied) model from a body. Rejections show their
     // message; what was added before a failure stays in the model for the caller to clear.
     static bool read(const QByteArray& body, CHierarchyModel& model, DocHeader& header,
+                     QByteArray& unlockPassword);
+    static bool read(CBodySource& body, CHierarchyModel& model, DocHeader& header,
                      QByteArray& unlockPassword);
 };

@@ -1,7 +1,9 @@
 #include "document/documentfile.h"
 
 #include "app/messageservice.h"
+#include "document/backgrounddecipher.h"
 #include "document/bodyformat.h"
+#include "document/hierarchymodel.h"
 #include "document/texts.h"
 #include "security/filecipher.h"
 
@@ -11,7 +13,7 @@
 
 namespace {
 
-// Wipes a deciphered body before its memory goes back.
+// Wipes a body in plain text before its memory goes back.
 struct BodyWiper
 {
     QByteArray& body;
@@ -29,13 +31,39 @@ std::unique_ptr<CFileCipher> cipherFor(const std::optional<QByteArray>& keyText)
 }
 
 // A password typed here is UTF-8; a file written on Windows was keyed with the same password in
-// Windows-1252. Tried only for a non-ASCII password that has such a form.
-bool decipherWithWindowsPassword(const std::optional<QByteArray>& keyText, QByteArray& body)
+// Windows-1252. Offered only for a non-ASCII password that has such a form.
+std::optional<QByteArray> windowsFormOf(const std::optional<QByteArray>& keyText)
 {
     if (!keyText || Texts::isAscii(*keyText))
-        return false;
-    const std::optional<QByteArray> windowsKey = Texts::encodeCp1252(Texts::decode(*keyText));
-    return windowsKey && *windowsKey != *keyText && CFileCipher(*windowsKey).Decipher(body);
+        return std::nullopt;
+    std::optional<QByteArray> windowsKey = Texts::encodeCp1252(Texts::decode(*keyText));
+    return windowsKey && *windowsKey != *keyText ? windowsKey : std::nullopt;
+}
+
+// Reads the body while it is still being deciphered, into a model of its own and with its
+// messages held back: only a body that deciphers whole reaches the document and the user, as if
+// it had been deciphered first. No value when deciphering failed; else whether the body read.
+std::optional<bool> readWhileDeciphering(QByteArrayView cipherText, std::unique_ptr<CFileCipher> cipher,
+                                         CHierarchyModel& model, DocHeader& header,
+                                         QByteArray& unlockPassword)
+{
+    CBackgroundDecipher body(cipherText, std::move(cipher));
+    CHierarchyModel read;
+    DocHeader readHeader;
+    QByteArray readPassword;
+    CHeldMessages held;
+    bool wellFormed = false;
+    {
+        const CScopedMessageHandler holding(&held);
+        wellFormed = CBodyFormat::read(body, read, readHeader, readPassword);
+    }
+    if (!body.finish())
+        return std::nullopt;
+    model.adoptFolders(read);
+    header = readHeader;
+    unlockPassword = readPassword;
+    held.release();
+    return wellFormed;
 }
 
 } // namespace
@@ -80,16 +108,20 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
     if (file.size() == 4)
         return outcome;
 
-    // Deciphering leaves the file's bytes alone and puts the body in a buffer of its own.
-    const QByteArray cipherText = QByteArray::fromRawData(file.constData() + 4, file.size() - 4);
-    QByteArray body = cipherText;
-    const BodyWiper wiper{body};
-    if (!cipherFor(keyText)->Decipher(body) && !decipherWithWindowsPassword(keyText, body)) {
+    const QByteArrayView cipherText(file.constData() + 4, file.size() - 4);
+    std::optional<bool> read =
+        readWhileDeciphering(cipherText, cipherFor(keyText), model, header, unlockPassword);
+    if (!read) {
+        if (const std::optional<QByteArray> windowsKey = windowsFormOf(keyText))
+            read = readWhileDeciphering(cipherText, std::make_unique<CFileCipher>(*windowsKey), model, header,
+                                        unlockPassword);
+    }
+    if (!read) {
         CMessageService::show(QStringLiteral("Unable to open file.\nFile decryption failed."),
                               MessageIcon::Stop);
         return outcome;
     }
-    outcome.ok = CBodyFormat::read(body, model, header, unlockPassword);
+    outcome.ok = *read;
     return outcome;
 }
 

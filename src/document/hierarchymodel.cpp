@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 struct CHierarchyModel::Node
 {
@@ -212,6 +213,32 @@ void CHierarchyModel::endBulkInsert()
 {
     if (--m_bulkInsert == 0)
         endResetModel();
+}
+
+void CHierarchyModel::adoptFolders(CHierarchyModel& source)
+{
+    if (!source.m_root || source.m_root->children.empty())
+        return;
+    EnsureRoot();
+    beginResetModel();
+    source.beginResetModel();
+    auto& folders = m_root->children;
+    auto& taken = source.m_root->children;
+    const bool takenInOrder = std::exchange(source.m_root->childrenInOrder, true);
+    const std::size_t first = folders.size();
+    folders.insert(folders.end(), std::make_move_iterator(taken.begin()),
+                   std::make_move_iterator(taken.end()));
+    taken.clear();
+    for (std::size_t row = first; row < folders.size(); ++row) {
+        folders[row]->parent = m_root.get();
+        folders[row]->row = int(row);
+    }
+    m_root->childrenInOrder =
+        m_root->childrenInOrder && takenInOrder && (first == 0 || m_root->inOrderAt(first));
+    m_recordCount += std::exchange(source.m_recordCount, 0);
+    source.endResetModel();
+    endResetModel();
+    setModified(true);
 }
 
 QModelIndex CHierarchyModel::AddFolder(const QByteArray& name, qint32 kind)

@@ -64,6 +64,10 @@ public:
         CHierarchyModel& m_model;
     };
 
+    // Moves every folder of `source`, records and all, to the end of this root's folders; views
+    // of both models see a reset.
+    void adoptFolders(CHierarchyModel& source);
+
     QModelIndex AddFolder(const QByteArray& name, qint32 kind);
     QModelIndex AddRecord(const QModelIndex& folder, const QByteArray& name);
 

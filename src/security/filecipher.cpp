@@ -142,12 +142,17 @@ QByteArray CFileCipher::builtInPassPhrase()
 
 bool CFileCipher::Encipher(QByteArray& stream)
 {
-    return transform(stream, true);
+    return transformInPlace(stream, true);
 }
 
 bool CFileCipher::Decipher(QByteArray& stream)
 {
-    return transform(stream, false);
+    return transformInPlace(stream, false);
+}
+
+bool CFileCipher::Decipher(QByteArrayView cipherText, const PieceSink& sink)
+{
+    return transform(cipherText, false, sink);
 }
 
 bool CFileCipher::fail(const char* step, std::uint32_t code)
@@ -157,7 +162,25 @@ bool CFileCipher::fail(const char* step, std::uint32_t code)
     return false;
 }
 
-bool CFileCipher::transform(QByteArray& stream, bool encipher)
+bool CFileCipher::transformInPlace(QByteArray& stream, bool encipher)
+{
+    // Enciphering adds 1 to 8 bytes of padding; deciphering only ever removes bytes.
+    const qsizetype total = stream.size();
+    QByteArray output;
+    output.reserve(encipher ? (total / BlockSize + 1) * BlockSize : total);
+    const auto append = [&output](const char* data, qsizetype size) { output.append(data, size); };
+    if (!transform(stream, encipher, append)) {
+        wipeIfOwned(output);
+        return false;
+    }
+    stream.swap(output);
+    // After enciphering, output now holds the plaintext the caller gave us.
+    if (encipher)
+        wipeIfOwned(output);
+    return true;
+}
+
+bool CFileCipher::transform(QByteArrayView input, bool encipher, const PieceSink& sink)
 {
     m_lastError = 0;
     m_failedStep.clear();
@@ -206,14 +229,10 @@ bool CFileCipher::transform(QByteArray& stream, bool encipher)
     unsigned char* const work = m_workBuffer.get();
     const CScopedWipe wipeWork(work, WorkBufferSize);
 
-    // Enciphering adds 1 to 8 bytes of padding; deciphering only ever removes bytes.
-    const qsizetype total = stream.size();
-    QByteArray output;
-    output.reserve(encipher ? (total / BlockSize + 1) * BlockSize : total);
-
-    // One chained pass over the whole stream, fed in chunks; only the final call pads. A stream
+    // One chained pass over the whole input, fed in chunks; only the final call pads. An input
     // whose length is a multiple of the chunk size ends with an empty final chunk.
-    const auto* source = reinterpret_cast<const unsigned char*>(stream.constData());
+    const auto* source = reinterpret_cast<const unsigned char*>(input.data());
+    const qsizetype total = input.size();
     qsizetype offset = 0;
     bool finalChunk = false;
     while (!finalChunk) {
@@ -226,18 +245,11 @@ bool CFileCipher::transform(QByteArray& stream, bool encipher)
             ok = EVP_CipherFinal_ex(cipher.get(), work + produced, &padding) == 1;
             produced += padding;
         }
-        if (!ok) {
-            const std::uint32_t code = takeOpenSslError();
-            wipeIfOwned(output);
-            return fail(cipherStep, code);
-        }
-        output.append(reinterpret_cast<const char*>(work), produced);
+        if (!ok)
+            return fail(cipherStep, takeOpenSslError());
+        if (produced > 0)
+            sink(reinterpret_cast<const char*>(work), produced);
         offset += chunk;
     }
-
-    stream.swap(output);
-    // After enciphering, output now holds the plaintext the caller gave us.
-    if (encipher)
-        wipeIfOwned(output);
     return true;
 }

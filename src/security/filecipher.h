@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // Enciphers or deciphers a whole document body in place with RC2 keyed from the MD5 digest of a
@@ -25,6 +27,13 @@ public:
     bool Encipher(QByteArray& stream);
     bool Decipher(QByteArray& stream);
 
+    // Takes the plain bytes a piece at a time, in order, as soon as each is final.
+    using PieceSink = std::function<void(const char* data, qsizetype size)>;
+    // Deciphers without touching the cipher text, handing the plain text on as it comes; it is
+    // never longer than the cipher text. On failure the sink may already hold pieces of it, which
+    // the caller must throw away.
+    bool Decipher(QByteArrayView cipherText, const PieceSink& sink);
+
     std::uint32_t lastError() const { return m_lastError; }
     const QString& failedStep() const { return m_failedStep; }
 
@@ -34,7 +43,8 @@ public:
     static constexpr int WorkBufferSize = 1008;
 
 private:
-    bool transform(QByteArray& stream, bool encipher);
+    bool transformInPlace(QByteArray& stream, bool encipher);
+    bool transform(QByteArrayView input, bool encipher, const PieceSink& sink);
     bool fail(const char* step, std::uint32_t code);
 
     std::uint32_t m_lastError = 0;

@@ -10,6 +10,29 @@
 
 namespace {
 
+// A document of `records` records of about 100 bytes of text each, in 7 folders; 4,000 make a
+// body of over 300 KB, which is deciphered on a worker while it is read.
+void fillModel(CHierarchyModel& model, int records)
+{
+    QModelIndex folders[7];
+    for (int f = 0; f < 7; ++f)
+        folders[f] = model.AddFolder("Folder " + QByteArray::number(f), 1 + f % 3);
+    for (int r = 0; r < records; ++r) {
+        const QModelIndex record = model.AddRecord(folders[r % 7], "Record " + QByteArray::number(r));
+        model.setRecordText(record, 1, "user" + QByteArray::number(r) + "@mail.example.com");
+        model.setRecordText(record, 2, "pw-" + QByteArray::number(r * 7919));
+        model.setRecordText(record, 3, "Notes " + QByteArray::number(r) + "\r\nhttps://www.example.org/");
+    }
+}
+
+// The last plain byte is the padding length: flipping its top bit through the block before it
+// leaves a body that deciphers everywhere but at its end.
+QByteArray withBadPadding(QByteArray file)
+{
+    file[file.size() - 9] = char(file[file.size() - 9] ^ 0x80);
+    return file;
+}
+
 QByteArray knownAnswerFile()
 {
     QFile file(qEnvironmentVariable("QUILLORY_TEST_DATA") + QStringLiteral("/known-secret.qly"));
@@ -30,6 +53,9 @@ private slots:
     void windowsPasswordOpens();
     void loadFailures_data();
     void loadFailures();
+    void largeDocumentRoundTrip();
+    void bodyReadWhileDeciphering_data();
+    void bodyReadWhileDeciphering();
 };
 
 void TestDocumentFile::knownAnswerOpensAndSavesIdentically()
@@ -199,6 +225,79 @@ void TestDocumentFile::loadFailures()
     for (const MessageRequest& request : shown.shown())
         QCOMPARE(request.icon, MessageIcon::Stop);
     QCOMPARE(model.folderCount(), 0);
+}
+
+void TestDocumentFile::largeDocumentRoundTrip()
+{
+    ScriptedMessages messages;
+    CHierarchyModel model;
+    fillModel(model, 4000);
+    DocHeader header;
+    const auto file = CDocumentFile::save(model, header, "pw", true);
+    QVERIFY(file);
+    QVERIFY(file->size() > 300'000);
+
+    CHierarchyModel reopened;
+    DocHeader readHeader;
+    QByteArray password;
+    const auto outcome =
+        CDocumentFile::load(*file, QStringLiteral("large.qly"), reopened, readHeader, password,
+                            [](const QString&) { return std::optional<QByteArray>("pw"); });
+    QVERIFY(outcome.ok);
+    QVERIFY(messages.shown().isEmpty());
+    QCOMPARE(reopened.recordCount(), 4000);
+    QVERIFY(reopened.isModified());
+    QCOMPARE(password, QByteArray("pw"));
+    // Every byte came back: the same document writes the same file.
+    QCOMPARE(CDocumentFile::save(reopened, readHeader, password, true), file);
+}
+
+void TestDocumentFile::bodyReadWhileDeciphering_data()
+{
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<bool>("badPadding");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("folders");
+
+    // A folder named twice stops the reader with its own messages, which are shown only for a
+    // body that deciphers whole; a large body is read while its end is still being deciphered.
+    const QStringList duplicate{
+        QStringLiteral("Folder \"Mail\" already exists. Please try a different name."),
+        QStringLiteral("Unable to add folder Mail")};
+    const QStringList decryption{QStringLiteral("Unable to open file.\nFile decryption failed.")};
+    QTest::newRow("small, deciphers") << 1000 << false << duplicate << 1;
+    QTest::newRow("large, deciphers") << 400'000 << false << duplicate << 1;
+    QTest::newRow("small, bad padding") << 1000 << true << decryption << 0;
+    QTest::newRow("large, bad padding") << 400'000 << true << decryption << 0;
+}
+
+void TestDocumentFile::bodyReadWhileDeciphering()
+{
+    QFETCH(int, bodySize);
+    QFETCH(bool, badPadding);
+    QFETCH(QStringList, messages);
+    QFETCH(int, folders);
+
+    QByteArray body = BodyBuilder().header().folder("Mail", 1).folder("Mail", 1);
+    body += QByteArray(bodySize - body.size(), 'x');
+    QVERIFY(CFileCipher().Encipher(body));
+    QByteArray file = fileWithSignature(quint32(OuterSignature::PassPhrase), body);
+    if (badPadding)
+        file = withBadPadding(file);
+
+    ScriptedMessages shown;
+    shown.answerNext(MessageAnswer::Ok, int(messages.size()));
+    CHierarchyModel model;
+    DocHeader header;
+    QByteArray password = "untouched";
+    const auto outcome = CDocumentFile::load(file, QStringLiteral("f.qly"), model, header, password, {});
+    QVERIFY(!outcome.ok);
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(model.folderCount(), folders);
+    // A body that did not decipher leaves the document as it was.
+    QCOMPARE(model.isModified(), !badPadding);
+    QCOMPARE(password, badPadding ? QByteArray("untouched") : QByteArray());
+    QCOMPARE(header.signature(), badPadding ? 0u : DocHeader::InnerSignature);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFile)

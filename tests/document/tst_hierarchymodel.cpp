@@ -34,6 +34,7 @@ private slots:
     void renameRules();
     void renamedDuplicateStillGuardsAddition();
     void deleteRecordAndFolder();
+    void adoptFoldersMovesEverything();
     void removeAllFolders_data();
     void removeAllFolders();
     void modifiedSignalsOnlyOnChange();
@@ -364,6 +365,36 @@ void TestHierarchyModel::deleteRecordAndFolder()
     QCOMPARE(labelsUnder(m_model->root()), QList<QByteArray>{"G"});
     QCOMPARE(m_model->itemCount(), 3);
     QCOMPARE(m_model->recordCount(), 1);
+}
+
+void TestHierarchyModel::adoptFoldersMovesEverything()
+{
+    CHierarchyModel source;
+    const QAbstractItemModelTester sourceTester(&source,
+                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QModelIndex mail = source.AddFolder("Mail", KindPassword);
+    source.AddRecord(mail, "Web");
+    source.AddRecord(source.AddFolder("Codes", KindRegistration), "Editor");
+    const QPersistentModelIndex web = source.FindRecord(mail, "Web", true, true, 0);
+
+    m_model->AddFolder("Notes", KindMiscellaneous);
+    m_model->setModified(false);
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+    m_model->adoptFolders(source);
+
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(m_model->isModified());
+    // Appended after what was there, each record still with its folder.
+    QCOMPARE(labelsUnder(m_model->root()), (QList<QByteArray>{"Notes", "Codes", "Mail"}));
+    QCOMPARE(labelsUnder(folderAt(2)), QList<QByteArray>{"Web"});
+    QCOMPARE(m_model->folderKind(folderAt(1)), KindRegistration);
+    QCOMPARE(m_model->recordCount(), 2);
+    QCOMPARE(m_model->itemCount(), 6);
+    QCOMPARE(source.itemCount(), 1);
+    QVERIFY(!web.isValid()); // the source's views were told
+    // The moved folders guard their names here now, though they stand out of order.
+    m_messages->answerNext(MessageAnswer::Ok);
+    QVERIFY(!m_model->AddFolder("Codes", KindPassword).isValid());
 }
 
 void TestHierarchyModel::removeAllFolders_data()

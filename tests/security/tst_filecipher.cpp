@@ -14,6 +14,7 @@
 #include <openssl/params.h>
 #include <openssl/provider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -258,6 +259,16 @@ void TestFileCipher::chunkingGivesOneChainedStream()
     QVERIFY(CFileCipher(keyText).Encipher(stream));
     QCOMPARE(stream.toHex(), reference.encipher(keyText, plain).toHex());
 
+    // Handed on piece by piece, each at most one work buffer long, the same plain text.
+    QByteArray pieces;
+    qsizetype longestPiece = 0;
+    QVERIFY(CFileCipher(keyText).Decipher(QByteArrayView(stream), [&](const char* data, qsizetype size) {
+        pieces.append(data, size);
+        longestPiece = std::max(longestPiece, size);
+    }));
+    QCOMPARE(pieces, plain);
+    QVERIFY(longestPiece <= CFileCipher::WorkBufferSize);
+
     QVERIFY(CFileCipher(keyText).Decipher(stream));
     QCOMPARE(stream, plain);
 }
@@ -321,6 +332,11 @@ void TestFileCipher::malformedCipherTextFails()
     QCOMPARE(cipher.failedStep(), QStringLiteral("CryptDecrypt()"));
     QVERIFY(cipher.lastError() != 0);
     QCOMPARE(stream, cipherText);
+
+    CFileCipher streaming("secret");
+    QVERIFY(!streaming.Decipher(QByteArrayView(cipherText), [](const char*, qsizetype) {}));
+    QCOMPARE(streaming.failedStep(), QStringLiteral("CryptDecrypt()"));
+    QVERIFY(streaming.lastError() != 0);
 }
 
 void TestFileCipher::callerCopiesAreNotWiped()
