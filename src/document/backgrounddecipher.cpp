@@ -41,7 +41,7 @@ struct CBackgroundDecipher::Progress
     qsizetype ready() const { return qsizetype(word.load(std::memory_order_acquire) & ~DoneBit); }
 
     // The worker's whole job. Nothing of the caller's is touched after the end is published.
-    void decipher(QByteArrayView cipherText)
+    void decipher(QByteArrayView cipherText, bool onPoolThread)
     {
         qsizetype written = 0;
         qsizetype published = 0;
@@ -59,6 +59,10 @@ struct CBackgroundDecipher::Progress
             }
         });
         succeeded = deciphered && !overflowed;
+        // The pool keeps its threads: what OpenSSL keeps for this one goes back before the reader
+        // may carry on to the end of the program.
+        if (onPoolThread)
+            OPENSSL_thread_stop();
         publish(written, true);
     }
 
@@ -96,9 +100,9 @@ CBackgroundDecipher::CBackgroundDecipher(QByteArrayView cipherText, std::unique_
     // worker keeps the shared state alive for as long as it runs, however early we let go.
     const bool started = cipherText.size() >= SmallestBackgroundBody &&
                          QThreadPool::globalInstance()->tryStart(
-                             [progress = m_progress, cipherText] { progress->decipher(cipherText); });
+                             [progress = m_progress, cipherText] { progress->decipher(cipherText, true); });
     if (!started)
-        m_progress->decipher(cipherText);
+        m_progress->decipher(cipherText, false);
 }
 
 CBackgroundDecipher::~CBackgroundDecipher()
