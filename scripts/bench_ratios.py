@@ -1,13 +1,19 @@
-"""Prints the tracked ratios from Google Benchmark JSON results of one run."""
-import json
-import sys
+"""Prints the tracked ratios from Google Benchmark JSON results of one run.
 
-times = {}
+With repetitions, each benchmark counts with the median of its repetitions, so that one slow
+repetition on a busy machine does not decide a ratio."""
+import json
+import statistics
+import sys
+from collections import defaultdict
+
+samples = defaultdict(list)
 for path in sys.argv[1:]:
     with open(path) as f:
         for b in json.load(f)["benchmarks"]:
             if b.get("run_type", "iteration") == "iteration":
-                times[b["name"]] = b["real_time"]  # all in one unit per family
+                samples[b.get("run_name", b["name"])].append(b["real_time"])  # one unit per family
+times = {name: statistics.median(values) for name, values in samples.items()}
 
 RATIOS = [
     ("decipher: CFileCipher / EVP", "BM_DecipherFileCipher/{n}", "BM_DecipherEvp/{n}", "<= 1.05"),

@@ -1,13 +1,17 @@
 #include "document/documentfile.h"
 
 #include "app/messageservice.h"
-#include "document/backgrounddecipher.h"
 #include "document/bodyformat.h"
 #include "document/hierarchymodel.h"
+#include "document/plainbody.h"
 #include "document/texts.h"
 #include "security/filecipher.h"
 
+#include <QThreadPool>
 #include <QtEndian>
+
+#include <future>
+#include <memory>
 
 #include <openssl/crypto.h>
 
@@ -40,24 +44,39 @@ std::optional<QByteArray> windowsFormOf(const std::optional<QByteArray>& keyText
     return windowsKey && *windowsKey != *keyText ? windowsKey : std::nullopt;
 }
 
-// Reads the body while it is still being deciphered, into a model of its own and with its
-// messages held back: only a body that deciphers whole reaches the document and the user, as if
-// it had been deciphered first. No value when deciphering failed; else whether the body read.
-std::optional<bool> readWhileDeciphering(QByteArrayView cipherText, std::unique_ptr<CFileCipher> cipher,
+// About 2,000 records. Below this, reading on another thread would cost about what reading while
+// deciphering saves.
+constexpr qsizetype SmallestBodyReadAlongside = 256 * 1024;
+
+// Deciphers the body here while, for a large body, a pool thread reads it as it comes. The body is
+// read into a model of its own with its messages held back: only a body that deciphers whole
+// reaches the document and the user, as if it had been deciphered first. No value when
+// deciphering failed; else whether the body read.
+std::optional<bool> readWhileDeciphering(QByteArrayView cipherText, CFileCipher& cipher,
                                          CHierarchyModel& model, DocHeader& header,
                                          QByteArray& unlockPassword)
 {
-    CBackgroundDecipher body(cipherText, std::move(cipher));
+    CPlainBody body(cipherText.size());
+    // Has no views, so the pool thread may fill it; what it shows is held whichever thread shows it.
     CHierarchyModel read;
     DocHeader readHeader;
     QByteArray readPassword;
     CHeldMessages held;
+    bool deciphered = false;
     bool wellFormed = false;
     {
         const CScopedMessageHandler holding(&held);
-        wellFormed = CBodyFormat::read(body, read, readHeader, readPassword);
+        const auto readBody = [&] { return CBodyFormat::read(body, read, readHeader, readPassword); };
+        // The reader reports through a state of its own, which outlives either side.
+        const auto readOutcome = std::make_shared<std::promise<bool>>();
+        std::future<bool> readResult = readOutcome->get_future();
+        const bool readAlongside = cipherText.size() >= SmallestBodyReadAlongside &&
+                                   QThreadPool::globalInstance()->tryStart(
+                                       [readOutcome, &readBody] { readOutcome->set_value(readBody()); });
+        deciphered = body.fill(cipher, cipherText);
+        wellFormed = readAlongside ? readResult.get() : deciphered && readBody();
     }
-    if (!body.finish())
+    if (!deciphered)
         return std::nullopt;
     model.adoptFolders(read);
     header = readHeader;
@@ -110,11 +129,12 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
 
     const QByteArrayView cipherText(file.constData() + 4, file.size() - 4);
     std::optional<bool> read =
-        readWhileDeciphering(cipherText, cipherFor(keyText), model, header, unlockPassword);
+        readWhileDeciphering(cipherText, *cipherFor(keyText), model, header, unlockPassword);
     if (!read) {
-        if (const std::optional<QByteArray> windowsKey = windowsFormOf(keyText))
-            read = readWhileDeciphering(cipherText, std::make_unique<CFileCipher>(*windowsKey), model, header,
-                                        unlockPassword);
+        if (const std::optional<QByteArray> windowsKey = windowsFormOf(keyText)) {
+            CFileCipher windowsCipher(*windowsKey);
+            read = readWhileDeciphering(cipherText, windowsCipher, model, header, unlockPassword);
+        }
     }
     if (!read) {
         CMessageService::show(QStringLiteral("Unable to open file.\nFile decryption failed."),
