@@ -1,9 +1,11 @@
 // Feeds arbitrary deciphered bodies to the reader. Whatever it accepts must write back to a body
-// that reads again to the same document.
+// that reads again to the same document, and a body handed over no faster than the reader asks
+// (as one still being deciphered may be) must read to the same outcome.
 #include "app/messageservice.h"
 #include "document/bodyformat.h"
 #include "document/hierarchymodel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,6 +15,18 @@ class SilentMessages : public CMessageService::Handler
 {
 public:
     MessageAnswer answer(const MessageRequest& request) override { return request.defaultAnswer; }
+};
+
+// Never has more than was asked for.
+class TrickledBody final : public CBodySource
+{
+public:
+    explicit TrickledBody(const QByteArray& body) : m_body(body) {}
+    const char* data() const override { return m_body.constData(); }
+    qsizetype waitFor(qsizetype size) override { return std::min(size, m_body.size()); }
+
+private:
+    const QByteArray& m_body;
 };
 
 } // namespace
@@ -26,7 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHierarchyModel model;
     DocHeader header;
     QByteArray password;
-    if (!CBodyFormat::read(body, model, header, password))
+    const bool accepted = CBodyFormat::read(body, model, header, password);
+
+    TrickledBody trickled(body);
+    CHierarchyModel trickledModel;
+    DocHeader trickledHeader;
+    QByteArray trickledPassword;
+    if (CBodyFormat::read(trickled, trickledModel, trickledHeader, trickledPassword) != accepted ||
+        trickledHeader != header || trickledPassword != password ||
+        CBodyFormat::write(trickledModel, trickledHeader, trickledPassword) !=
+            CBodyFormat::write(model, header, password))
+        std::abort();
+    if (!accepted)
         return 0;
 
     const QByteArray written = CBodyFormat::write(model, header, password);
