@@ -1,4 +1,5 @@
 #include "bodybuilder.h"
+#include "cipherbytes.h"
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
@@ -23,14 +24,6 @@ void fillModel(CHierarchyModel& model, int records)
         model.setRecordText(record, 2, "pw-" + QByteArray::number(r * 7919));
         model.setRecordText(record, 3, "Notes " + QByteArray::number(r) + "\r\nhttps://www.example.org/");
     }
-}
-
-// The last plain byte is the padding length: flipping its top bit through the block before it
-// leaves a body that deciphers everywhere but at its end.
-QByteArray withBadPadding(QByteArray file)
-{
-    file[file.size() - 9] = char(file[file.size() - 9] ^ 0x80);
-    return file;
 }
 
 QByteArray knownAnswerFile()

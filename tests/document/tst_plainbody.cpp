@@ -1,7 +1,7 @@
+#include "cipherbytes.h"
 #include "document/plainbody.h"
 #include "security/filecipher.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <limits>
@@ -12,27 +12,10 @@ namespace {
 // Large enough to be handed over in many steps.
 constexpr int LargeSize = 600 * 1024 + 5;
 
-QByteArray patternBytes(qsizetype size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
-
 QByteArray enciphered(const QByteArray& plain, const QByteArray& keyText)
 {
     QByteArray stream = plain;
     return CFileCipher(keyText).Encipher(stream) ? stream : QByteArray();
-}
-
-// The last plain byte is the padding length: flipping its top bit through the block before it
-// makes the padding impossible, whatever the key.
-QByteArray withBadPadding(QByteArray cipherText)
-{
-    cipherText[cipherText.size() - 9] = char(cipherText[cipherText.size() - 9] ^ 0x80);
-    return cipherText;
 }
 
 // Fills a body on a thread of its own, as loading does, while the test reads it.

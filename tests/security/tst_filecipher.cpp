@@ -1,10 +1,10 @@
+#include "cipherbytes.h"
 #include "security/filecipher.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -21,15 +21,6 @@
 namespace {
 
 constexpr char ChildModeVariable[] = "QUILLORY_FILECIPHER_CHILD";
-
-QByteArray patternBytes(qsizetype size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
 
 QByteArray le32(quint32 value)
 {
