@@ -20,6 +20,10 @@ RATIOS = [
     ("full load / decipher", "BM_FullLoad/{n}", "BM_DecipherFileCipher/{n}", "<= 1.25"),
     ("full save / encipher", "BM_FullSave/{n}", "BM_EncipherAlone/{n}", "<= 1.25"),
     ("FindText no hit / decipher", "BM_FindTextNoHit/{n}", "BM_DecipherFileCipher/{n}", "<= 0.5"),
+    ("strong / compatible encipher", "BM_StrongEncipher/{n}", "BM_CompatibleEncipher/{n}", ""),
+    ("strong / compatible decipher", "BM_StrongDecipher/{n}", "BM_CompatibleDecipher/{n}", ""),
+    ("strong / compatible enc, keyed", "BM_StrongEncipherWithKey/{n}", "BM_CompatibleEncipher/{n}", ""),
+    ("strong / compatible dec, keyed", "BM_StrongDecipherWithKey/{n}", "BM_CompatibleDecipher/{n}", ""),
     ("cli ls / full load", "BM_CliList/{n}", "BM_FullLoad/{n}", ""),
     ("cli export json / full load", "BM_CliExportJson/{n}", "BM_FullLoad/{n}", ""),
     ("GUI open / full load", "BM_GuiOpen/{n}", "BM_FullLoad/{n}", "<= 1.5"),
@@ -33,3 +37,6 @@ for n in (1000, 10000, 100000):
     t = times.get(f"BM_FullLoad/{n}")
     if t:
         print(f"{'full load per record':32} n={n:<7} {t * 1e3 / n:8.3f} us")
+t = times.get("BM_DeriveKeyCalibrated/iterations:1")
+if t:
+    print(f"{'calibrated key derivation':32} {t:8.0f} ms  about 1000")
