@@ -32,6 +32,11 @@ bool CFindCommands::runDialog(CFindDlg& dialog)
 {
     if (m_runDialog(dialog) != QDialog::Accepted || !dialog.hit().isValid())
         return false;
+    // The records may have locked while the dialog was open: no hit is shown under the lock.
+    if (m_isLocked && m_isLocked()) {
+        CRecordLock::tellLocked();
+        return false;
+    }
     const QModelIndex hit = dialog.hit();
     // Selecting the hit shows its form; an unchanged selection leaves the form as it is.
     if (m_view->selectionModel())

@@ -38,10 +38,10 @@ CFormPass::CFormPass(QWidget* parent) : CRecordForm(parent)
 void CFormPass::LoadRecord(bool showPassword)
 {
     m_showPassword = showPassword;
-    const QModelIndex record = selectedRecord();
+    const QModelIndex record = loadSelectedRecord();
     if (!record.isValid()) {
         setNoRecord();
-        showMembers();
+        loadMembers();
         return;
     }
     setTitleFrom(record);
@@ -54,7 +54,7 @@ void CFormPass::LoadRecord(bool showPassword)
     setMember(Password, m_showPassword ? recordText(record, Password) : QString());
     setButtonImage();
 
-    showMembers();
+    loadMembers();
     passFocusOverFields();
 }
 
@@ -69,11 +69,10 @@ void CFormPass::fieldChanged(int index)
         CRecordForm::fieldChanged(index);
         return;
     }
-    // Hidden: the record is never written, and whatever arrives in the field goes again, but for
-    // the prompt itself.
+    // Hidden: the record is never written, and nothing typed or pasted stays in the field, the
+    // prompt's own word included.
     readControls();
-    const QString typed = member(Password);
-    if (!typed.isEmpty() && typed != PasswordPrompt) {
+    if (!member(Password).isEmpty()) {
         setMember(Password, QString());
         showMembers();
     }

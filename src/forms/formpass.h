@@ -6,7 +6,7 @@ class QPushButton;
 
 // The form of a Password record: user name, password and notes, and a button that shows or hides
 // the password. A record with a password always opens hidden, and a hidden password field takes no
-// typing: each keystroke is removed at once.
+// typing: each keystroke or paste is removed at once and the record is never written.
 class CFormPass : public CRecordForm
 {
     Q_OBJECT
@@ -17,7 +17,8 @@ public:
     explicit CFormPass(QWidget* parent = nullptr);
 
     // Fills the form from the selected record; the tree passes false. A record without a password
-    // (empty, or the prompt "Password") is always shown.
+    // is always shown: an empty one, or "Password", which files from earlier Quillory versions
+    // hold for none.
     void LoadRecord(bool showPassword);
 
     bool isPasswordShown() const { return m_showPassword; }

@@ -3,7 +3,7 @@
 #include "forms/recordform.h"
 
 // The form of a Registration record: the registered name, the registration code and other
-// information, all multi-line, so their prompts are only ever shown, never stored.
+// information, all multi-line.
 class CFormReg : public CRecordForm
 {
     Q_OBJECT

@@ -45,8 +45,9 @@ QFont fieldFont(bool italic)
 
 } // namespace
 
-// The edit underneath a prompt edit. The two kinds differ in how they hold line breaks and in
-// which of their text changes they report.
+// The edit underneath a prompt edit. The two kinds differ in how they hold line breaks; every
+// change of their text reaches the owner, which tells the user's from its own. Setting the text
+// of either kind also drops its undo history.
 class CGreyEdit::Control
 {
 public:
@@ -59,20 +60,19 @@ public:
     virtual bool multiLine() const = 0;
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
-    virtual void setLook(const QFont& font, const QPalette& palette)
+    void setLook(const QFont& font, const QPalette& palette)
     {
         widget()->setFont(font);
         widget()->setPalette(palette);
     }
 
 protected:
-    void report() { emit m_owner.textChanged(); }
+    void report() { m_owner.reportUserChange(); }
 
     CGreyEdit& m_owner;
     QMetaObject::Connection m_connection;
 };
 
-// Single-line: every change of the text is reported, whoever makes it.
 class CGreyEdit::LineControl : public CGreyEdit::Control
 {
 public:
@@ -94,17 +94,12 @@ private:
     QPointer<QLineEdit> m_edit;
 };
 
-// Multi-line: only the user's own changes are reported; whatever the program does to the control
-// (its text, its font, its colours) is not.
 class CGreyEdit::TextControl : public CGreyEdit::Control
 {
 public:
     TextControl(CGreyEdit& owner, QPlainTextEdit* edit) : Control(owner), m_edit(edit)
     {
-        m_connection = QObject::connect(edit, &QPlainTextEdit::textChanged, &owner, [this] {
-            if (!m_programChange)
-                report();
-        });
+        m_connection = QObject::connect(edit, &QPlainTextEdit::textChanged, &owner, [this] { report(); });
     }
 
     QWidget* widget() const override { return m_edit; }
@@ -131,21 +126,13 @@ public:
     {
         if (!m_edit)
             return;
-        const QScopedValueRollback guard(m_programChange, true);
         QString shown = text;
         shown.replace(LineBreak, QStringLiteral("\n"));
         m_edit->setPlainText(shown);
     }
 
-    void setLook(const QFont& font, const QPalette& palette) override
-    {
-        const QScopedValueRollback guard(m_programChange, true);
-        Control::setLook(font, palette);
-    }
-
 private:
     QPointer<QPlainTextEdit> m_edit;
-    bool m_programChange = false;
 };
 
 CGreyEdit::CGreyEdit(QObject* parent)
@@ -175,7 +162,8 @@ bool CGreyEdit::SetUpPrompt(const QString& controlName, QWidget* form, const QSt
     m_italicFont = fieldFont(true);
     m_prompt = prompt;
     m_background = background;
-    m_control->setText(prompt);
+    setControlText(QString());
+    m_promptShown = false;
     RefreshPrompt();
     return true;
 }
@@ -184,9 +172,11 @@ void CGreyEdit::RefreshPrompt()
 {
     if (!isAttached())
         return;
-    if (isBlank(text()))
-        m_control->setText(m_prompt);
-    applyStyle(text() == m_prompt);
+    if (!m_promptShown && isBlank(m_control->text())) {
+        setControlText(m_prompt);
+        m_promptShown = true;
+    }
+    applyStyle(m_promptShown);
     m_control->widget()->update();
 }
 
@@ -207,19 +197,43 @@ QWidget* CGreyEdit::control() const
 
 QString CGreyEdit::text() const
 {
+    return m_promptShown ? QString() : shownText();
+}
+
+QString CGreyEdit::shownText() const
+{
     return m_control ? m_control->text() : QString();
 }
 
 void CGreyEdit::setText(const QString& text)
 {
-    if (m_control)
-        m_control->setText(text);
+    if (!isAttached())
+        return;
+    setControlText(text);
+    m_promptShown = false;
+    applyStyle(false);
+}
+
+void CGreyEdit::clear()
+{
+    if (!isAttached())
+        return;
+    setControlText(QString());
+    m_promptShown = false;
+    // A field the user is in stays ready for typing.
+    if (m_control->widget()->hasFocus())
+        applyStyle(false);
+    else
+        RefreshPrompt();
 }
 
 void CGreyEdit::passFocus()
 {
     gainFocus();
     loseFocus();
+    // A field the user is in takes typing, never the prompt's text.
+    if (isAttached() && m_control->widget()->hasFocus())
+        gainFocus();
 }
 
 bool CGreyEdit::eventFilter(QObject* watched, QEvent* event)
@@ -244,6 +258,7 @@ void CGreyEdit::detach()
     if (QWidget* widget = m_control->widget())
         widget->removeEventFilter(this);
     m_control.reset();
+    m_promptShown = false;
 }
 
 void CGreyEdit::gainFocus()
@@ -251,8 +266,10 @@ void CGreyEdit::gainFocus()
     if (!isAttached())
         return;
     applyStyle(false);
-    if (text() == m_prompt)
-        m_control->setText(QString());
+    if (m_promptShown) {
+        setControlText(QString());
+        m_promptShown = false;
+    }
 }
 
 void CGreyEdit::loseFocus()
@@ -260,12 +277,25 @@ void CGreyEdit::loseFocus()
     RefreshPrompt();
 }
 
+void CGreyEdit::setControlText(const QString& text)
+{
+    const QScopedValueRollback guard(m_programChange, true);
+    m_control->setText(text);
+}
+
 void CGreyEdit::applyStyle(bool prompt)
 {
+    const QScopedValueRollback guard(m_programChange, true);
     m_promptStyle = prompt;
     m_textColour = prompt ? FormColours::prompt() : FormColours::entryText();
     QPalette palette = m_control->widget()->palette();
     palette.setColor(QPalette::Base, m_background);
     palette.setColor(QPalette::Text, m_textColour);
     m_control->setLook(prompt ? m_italicFont : m_uprightFont, palette);
+}
+
+void CGreyEdit::reportUserChange()
+{
+    if (!m_programChange)
+        emit textChanged();
 }

@@ -10,13 +10,13 @@
 class QWidget;
 
 // A prompt edit: attached to a form's single-line (QLineEdit) or multi-line (QPlainTextEdit) data
-// field, it shows the field's prompt in grey italics while the field holds no entry. The control's
-// own text is the only store of what it shows, so a text equal to the prompt is the prompt.
+// field, it shows the field's prompt in grey italics while the field holds no entry. Whether the
+// prompt shows is a state of its own, not a comparison of texts: an entry that reads like the
+// prompt (a file may hold "Username") is an entry like any other.
 //
-// Which text changes are reported through textChanged() differs between the two kinds, and stored
-// documents depend on it: a single-line field reports every change, the prompt edit's own included
-// (so a blank user name becomes the prompt text in the record); a multi-line field reports only
-// the user's typing, cutting, pasting and undoing.
+// Only the user's own changes are reported through textChanged(), for both kinds: typing, pasting,
+// cutting, dropping and undoing. Nothing the program does to the field is: the prompt put in or
+// taken out, text set by a load, the field cleared.
 class CGreyEdit : public QObject
 {
     Q_OBJECT
@@ -28,12 +28,12 @@ public:
     CGreyEdit(const CGreyEdit&) = delete;
     CGreyEdit& operator=(const CGreyEdit&) = delete;
 
-    // Attaches to the form's edit with that object name, puts the prompt in it and colours it.
+    // Attaches to the form's edit with that object name, shows the prompt in it and colours it.
     // False, with nothing set up, when the form has no such edit.
     bool SetUpPrompt(const QString& controlName, QWidget* form, const QString& prompt,
                      const QColor& background);
-    // A blank field (only spaces, tabs, line breaks, vertical tabs or form feeds) takes the prompt;
-    // then the style follows whether the field shows its prompt.
+    // A blank field (only spaces, tabs, line breaks, vertical tabs or form feeds) shows the prompt;
+    // then the style follows whether the prompt shows.
     void RefreshPrompt();
 
     bool isAttached() const;
@@ -41,20 +41,25 @@ public:
     QWidget* control() const;
     QString prompt() const { return m_prompt; }
 
-    // The field's text, line breaks as carriage return plus line feed.
+    // The entry, line breaks as carriage return plus line feed: empty while the prompt shows.
     QString text() const;
-    // Text put in by the program (a record being shown); a multi-line field does not report it.
+    // What the control shows: the prompt while it shows.
+    QString shownText() const;
+    // Text put in by the program (a record being shown), as an entry.
     void setText(const QString& text);
-    bool isShowingPrompt() const { return isAttached() && text() == m_prompt; }
+    // Forgets the entry: the control emptied with its undo history, then the prompt shown.
+    void clear();
+    bool isShowingPrompt() const { return m_promptShown; }
     bool showsPromptStyle() const { return m_promptStyle; }
     QColor textColour() const { return m_textColour; }
 
     // What gaining and losing the keyboard focus do to the field, run once each, as a form's load
-    // passes the focus over its fields whether or not the form is on screen yet.
+    // passes the focus over its fields whether or not the form is on screen yet. A field that
+    // really has the focus is left ready for typing.
     void passFocus();
 
 signals:
-    // A change of the field's text that counts as an edit (see above).
+    // The user changed the field's text.
     void textChanged();
 
 protected:
@@ -68,7 +73,10 @@ private:
     void detach();
     void gainFocus();
     void loseFocus();
+    // Every change the program makes to the control goes through these two, so none is reported.
+    void setControlText(const QString& text);
     void applyStyle(bool prompt);
+    void reportUserChange();
 
     std::unique_ptr<Control> m_control;
     QFont m_uprightFont;
@@ -76,5 +84,7 @@ private:
     QString m_prompt;
     QColor m_textColour;
     QColor m_background;
+    bool m_promptShown = false;
     bool m_promptStyle = false;
+    bool m_programChange = false;
 };

@@ -9,7 +9,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 
 #include <limits>
 
@@ -27,8 +26,16 @@ CRecordForm::~CRecordForm() = default;
 
 void CRecordForm::setSelectionSource(CHierarchyModel* model, QItemSelectionModel* selection)
 {
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     m_selection = selection;
+    m_record = QPersistentModelIndex();
+    if (!model)
+        return;
+    // The record's texts are dropped with the record: deleted, or the whole document emptied.
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CRecordForm::forgetLostRecord);
+    connect(model, &QAbstractItemModel::modelReset, this, &CRecordForm::forgetLostRecord);
 }
 
 CGreyEdit* CRecordForm::field(int index) const
@@ -91,10 +98,8 @@ int CRecordForm::addField(const FieldDesign& design)
     place(field->control, design.units);
 
     const int index = int(m_fields.size());
-    connect(field->edit.get(), &CGreyEdit::textChanged, this, [this, index] {
-        if (!m_showingMembers)
-            fieldChanged(index);
-    });
+    // Only the user's own changes arrive: what a load puts in the field is no edit.
+    connect(field->edit.get(), &CGreyEdit::textChanged, this, [this, index] { fieldChanged(index); });
     // Entering the pane puts the keyboard in the first field.
     if (index == 0)
         setFocusProxy(field->control);
@@ -121,6 +126,41 @@ void CRecordForm::setUpOnce()
     }
 }
 
+QModelIndex CRecordForm::loadSelectedRecord()
+{
+    m_record = selectedRecord();
+    m_holdsRecord = m_record.isValid();
+    return m_record;
+}
+
+QModelIndex CRecordForm::writableRecord() const
+{
+    if (!m_record.isValid() || !m_model || !m_selection || isHidden())
+        return {};
+    if (m_selection->currentIndex() != m_record || !m_model->IsRecord(m_record))
+        return {};
+    return m_record;
+}
+
+void CRecordForm::forgetLostRecord()
+{
+    if (m_holdsRecord && !m_record.isValid())
+        clearFields();
+}
+
+void CRecordForm::clearFields()
+{
+    m_record = QPersistentModelIndex();
+    m_holdsRecord = false;
+    m_title.clear();
+    if (m_titleLine)
+        m_titleLine->clear();
+    for (const auto& field : m_fields) {
+        field->member.clear();
+        field->edit->clear();
+    }
+}
+
 QModelIndex CRecordForm::selectedRecord() const
 {
     if (!m_model || !m_selection)
@@ -133,21 +173,23 @@ QModelIndex CRecordForm::selectedRecord() const
 
 void CRecordForm::loadAllTexts()
 {
-    const QModelIndex record = selectedRecord();
+    const QModelIndex record = loadSelectedRecord();
     if (!record.isValid()) {
         setNoRecord();
-        showMembers();
+        loadMembers();
         return;
     }
     setTitleFrom(record);
     for (int i = 0; i < fieldCount(); ++i)
         setMember(i, recordText(record, i));
-    showMembers();
+    loadMembers();
     passFocusOverFields();
 }
 
 void CRecordForm::setNoRecord()
 {
+    m_record = QPersistentModelIndex();
+    m_holdsRecord = false;
     m_title = QString::fromLatin1(NoRecordTitle);
     for (const auto& field : m_fields)
         field->member.clear();
@@ -177,13 +219,20 @@ QString CRecordForm::recordText(const QModelIndex& record, int index) const
 
 void CRecordForm::showMembers()
 {
-    const QScopedValueRollback guard(m_showingMembers, true);
     if (m_titleLine && m_titleLine->text() != m_title)
         m_titleLine->setText(m_title);
     for (const auto& field : m_fields) {
         if (field->edit->text() != field->member)
             field->edit->setText(field->member);
     }
+}
+
+void CRecordForm::loadMembers()
+{
+    if (m_titleLine)
+        m_titleLine->setText(m_title);
+    for (const auto& field : m_fields)
+        field->edit->setText(field->member);
 }
 
 void CRecordForm::passFocusOverFields()
@@ -211,7 +260,7 @@ void CRecordForm::fieldChanged(int index)
 
 void CRecordForm::storeField(int index)
 {
-    const QModelIndex record = selectedRecord();
+    const QModelIndex record = writableRecord();
     if (!record.isValid())
         return;
     const Field& field = *m_fields.at(std::size_t(index));

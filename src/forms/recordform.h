@@ -3,6 +3,7 @@
 #include "forms/formbase.h"
 
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 
@@ -16,8 +17,10 @@ class QItemSelectionModel;
 class QLineEdit;
 
 // A form that shows one record: a title line with the record's name, data fields inside captioned
-// group boxes, each field a prompt edit bound to one of the record's texts. Every counted change
-// of a field is written into that text at once and marks the document modified.
+// group boxes, each field a prompt edit bound to one of the record's texts. Every change the user
+// makes to a field is written into that text at once and marks the document modified, but only
+// into the record the form was loaded from, while that record is still the selected item and the
+// form is on show: a selection that moves under a field never receives its text.
 class CRecordForm : public CFormBase
 {
     Q_OBJECT
@@ -36,6 +39,13 @@ public:
     CGreyEdit* field(int index) const;
     // The member that holds a field's text between loads.
     QString member(int index) const;
+    // The record the last load showed; invalid after a load without one, after the record went and
+    // after clearFields().
+    QModelIndex loadedRecord() const { return m_record; }
+
+    // Forgets the record shown: the title, the members and every field emptied, the fields' undo
+    // histories with them, and the prompts shown. Nothing is written to the record.
+    void clearFields();
 
 signals:
     // The form is done with the keyboard focus: the tree takes it back.
@@ -64,8 +74,9 @@ protected:
     void setUpOnce() override;
 
     CHierarchyModel* model() const;
-    // The selected item when it is a record, otherwise an invalid index.
-    QModelIndex selectedRecord() const;
+    // Takes the selected item, when it is a record, as the record this form shows and writes to;
+    // otherwise an invalid index, and the form has no record.
+    QModelIndex loadSelectedRecord();
 
     // The steps every load shares: reading the titles and texts (or "Invalid Entry" without a
     // record), showing them and passing the focus over the fields. Forms with their own steps use
@@ -77,6 +88,9 @@ protected:
     QString recordText(const QModelIndex& record, int index) const;
     // Members into the controls; the changes this causes are not edits.
     void showMembers();
+    // The same as a load does it: every field set anew, which drops its undo history too, so no
+    // undo step reaches back into the record shown before.
+    void loadMembers();
     // Each field gains and loses the focus in turn, top to bottom; then the tree takes it.
     void passFocusOverFields();
 
@@ -89,11 +103,19 @@ protected:
 private:
     struct Field;
 
+    QModelIndex selectedRecord() const;
+    // The loaded record while edits may go to it, otherwise an invalid index.
+    QModelIndex writableRecord() const;
+    // Run when records go or the model is reset: a form whose record went keeps nothing of it.
+    void forgetLostRecord();
+
     QPointer<CHierarchyModel> m_model;
     QPointer<QItemSelectionModel> m_selection;
     QLineEdit* m_titleLine = nullptr;
     QString m_title;
+    QPersistentModelIndex m_record;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::pair<QPointer<QWidget>, QString>> m_toolTips;
-    bool m_showingMembers = false;
+    // Whether the fields hold a record's texts, which go with the record.
+    bool m_holdsRecord = false;
 };

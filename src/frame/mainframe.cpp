@@ -138,6 +138,11 @@ void CMainFrame::createLockingAndFind()
     // Every dialog of the tree's commands and of Find goes through the window's modal seam.
     m_leftView->treeCommands().setDialogRunner(&CModalDialogs::run);
     connect(&m_leftView->recordLock(), &CRecordLock::lockedChanged, this, &CMainFrame::scheduleCommandUi);
+    // Locked records leave none of their texts behind in the forms.
+    connect(&m_leftView->recordLock(), &CRecordLock::lockedChanged, m_rightFrame, [this](bool locked) {
+        if (locked)
+            m_rightFrame->clearForms();
+    });
 
     m_find = new CFindCommands(m_leftView, this);
     m_find->setLockedQuery(locked);

@@ -61,10 +61,35 @@ void CRightFrame::ShowForm(int formNumber)
     QWidget* next = form(formNumber);
     if (!next || formNumber == m_formNumber)
         return;
+    CRecordForm* previous = recordForm(m_formNumber);
     // The shown form takes the keyboard when the pane is entered.
     setFocusProxy(next);
     m_stack->setCurrentWidget(next);
     m_formNumber = formNumber;
+    // A form out of sight holds no user names, passwords or notes.
+    if (previous)
+        previous->clearFields();
+}
+
+void CRightFrame::clearForms()
+{
+    m_formPass->clearFields();
+    m_formReg->clearFields();
+    m_formMisc->clearFields();
+}
+
+CRecordForm* CRightFrame::recordForm(int formNumber) const
+{
+    switch (formNumber) {
+    case FormPass:
+        return m_formPass;
+    case FormReg:
+        return m_formReg;
+    case FormMisc:
+        return m_formMisc;
+    default:
+        return nullptr;
+    }
 }
 
 QWidget* CRightFrame::form(int formNumber) const

@@ -7,6 +7,7 @@ class CFormMisc;
 class CFormPass;
 class CFormReg;
 class CHierarchyModel;
+class CRecordForm;
 class QItemSelectionModel;
 class QStackedLayout;
 
@@ -28,8 +29,11 @@ public:
     // Fills form n (2 to 4) from the record selected at this moment; the tree calls it before
     // ShowForm. Form 1 has nothing to load.
     void LoadRecord(int formNumber);
-    // Shows form n (1 to 4); anything else, or the form already shown, changes nothing.
+    // Shows form n (1 to 4); anything else, or the form already shown, changes nothing. The record
+    // form that goes out of sight forgets its record's texts.
     void ShowForm(int formNumber);
+    // Every record form forgets its record's texts: run when the records lock.
+    void clearForms();
     int formNumber() const { return m_formNumber; }
     QWidget* form(int formNumber) const;
 
@@ -49,6 +53,8 @@ signals:
     void treeFocusRequested();
 
 private:
+    CRecordForm* recordForm(int formNumber) const;
+
     QStackedLayout* m_stack = nullptr;
     CFormMain* m_formMain = nullptr; // the forms are owned as children
     CFormPass* m_formPass = nullptr;

@@ -61,6 +61,20 @@ QModelIndex CTreeCommands::selected() const
     return m_view.currentIndex();
 }
 
+bool CTreeCommands::stillSelected(const QPersistentModelIndex& item) const
+{
+    // The question may have waited while the idle lock closed the tree, or the item went.
+    return item.isValid() && selected() == item && !locked();
+}
+
+bool CTreeCommands::lockedMeanwhile() const
+{
+    if (!locked())
+        return false;
+    CRecordLock::tellLocked();
+    return true;
+}
+
 bool CTreeCommands::select(const QModelIndex& item)
 {
     if (!item.isValid() || item.model() != m_view.model() || !m_view.selectionModel())
@@ -88,7 +102,7 @@ void CTreeCommands::createFolder()
         return;
     }
     CNewFolderDlg dialog(m_view.window());
-    if (m_runDialog(dialog) != QDialog::Accepted)
+    if (m_runDialog(dialog) != QDialog::Accepted || lockedMeanwhile())
         return;
     const QModelIndex folder = hierarchy->AddFolder(dialog.folderName(), dialog.folderKind());
     if (!folder.isValid()) {
@@ -108,7 +122,7 @@ void CTreeCommands::addRecord()
         return;
     }
     CAddRecordDlg dialog(*hierarchy, m_view.window());
-    if (m_runDialog(dialog) != QDialog::Accepted)
+    if (m_runDialog(dialog) != QDialog::Accepted || lockedMeanwhile())
         return;
     // Exactly as typed: a name in other letter case is another folder.
     const QModelIndex folder = hierarchy->FindFolder(dialog.folderName(), true, true, 0);
@@ -185,6 +199,8 @@ void CTreeCommands::deleteFolder()
         !confirmed(QStringLiteral("This will remove entire folder \"%1\"\nAre you sure?")
                        .arg(Texts::decode(hierarchy->label(folder)))))
         return;
+    if (!stillSelected(folder))
+        return;
     hierarchy->DeleteFolder(folder);
 }
 
@@ -196,6 +212,8 @@ void CTreeCommands::deleteRecord()
         return;
     if (m_settings->confirmDeleteRecord && !confirmed(QStringLiteral("This will remove \"%1\"\nAre you sure?")
                                                           .arg(Texts::decode(hierarchy->label(record)))))
+        return;
+    if (!stillSelected(record))
         return;
     hierarchy->DeleteRecord(record);
 }

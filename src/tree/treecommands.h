@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 
 #include <functional>
 
@@ -54,6 +55,11 @@ private:
     CHierarchyModel* model() const;
     bool locked() const;
     QModelIndex selected() const;
+    // After a question or a dialog, before acting: whether the item still exists, is still the
+    // selected one and the records are not locked.
+    bool stillSelected(const QPersistentModelIndex& item) const;
+    // After a dialog: true, and said, when the records locked while it was open.
+    bool lockedMeanwhile() const;
     bool select(const QModelIndex& item);
     void showItem(const QModelIndex& item);
     void renameSelected(bool folder);

@@ -53,10 +53,14 @@ private slots:
     void focusEmptiesPromptAndLeavingRestoresIt_data();
     void focusEmptiesPromptAndLeavingRestoresIt();
     void contextMenuFocusLeavesFieldAlone();
-    void programChangesReportedBySingleLineOnly_data();
-    void programChangesReportedBySingleLineOnly();
+    void programChangesNeverReported_data();
+    void programChangesNeverReported();
     void userChangesReportedByBoth_data();
     void userChangesReportedByBoth();
+    void entryReadingLikePromptStaysEntry_data();
+    void entryReadingLikePromptStaysEntry();
+    void clearDropsEntryAndUndoHistory_data();
+    void clearDropsEntryAndUndoHistory();
     void multiLineTextUsesCrLf();
     void entryColourReadableOnCard_data();
     void entryColourReadableOnCard();
@@ -144,7 +148,8 @@ void TestGreyEdit::setUpShowsPromptInGreyItalics()
     const QColor background(200, 230, 255);
     QVERIFY(edit(multiLine).SetUpPrompt(multiLine ? "text" : "line", m_host.get(), "Notes", background));
     QWidget* field = control(multiLine);
-    QCOMPARE(edit(multiLine).text(), QStringLiteral("Notes"));
+    QCOMPARE(edit(multiLine).shownText(), QStringLiteral("Notes"));
+    QVERIFY(edit(multiLine).text().isEmpty());
     QVERIFY(edit(multiLine).isShowingPrompt());
     QVERIFY(field->font().italic());
     QCOMPARE(field->palette().color(QPalette::Text), FormColours::prompt());
@@ -166,8 +171,8 @@ void TestGreyEdit::refreshPromptTreatsOnlyBlanksAsEmpty_data()
                                                   << "Notes" << true;
         QTest::addRow("%s entry kept with its blanks", kind) << multiLine << " x "
                                                              << " x " << false;
-        QTest::addRow("%s the prompt itself", kind) << multiLine << "Notes"
-                                                    << "Notes" << true;
+        QTest::addRow("%s the prompt's word is an entry", kind) << multiLine << "Notes"
+                                                                << "Notes" << false;
         QTest::addRow("%s the prompt in other case", kind) << multiLine << "NOTES"
                                                            << "NOTES" << false;
         QTest::addRow("%s no-break space is an entry", kind)
@@ -188,7 +193,9 @@ void TestGreyEdit::refreshPromptTreatsOnlyBlanksAsEmpty()
     QVERIFY(prompt.SetUpPrompt(multiLine ? "text" : "line", m_host.get(), "Notes", FormColours::card()));
     prompt.setText(content);
     prompt.RefreshPrompt();
-    QCOMPARE(prompt.text(), shown);
+    QCOMPARE(prompt.shownText(), shown);
+    QCOMPARE(prompt.isShowingPrompt(), promptStyle);
+    QCOMPARE(prompt.text(), promptStyle ? QString() : content);
     QCOMPARE(prompt.showsPromptStyle(), promptStyle);
     QCOMPARE(control(multiLine)->font().italic(), promptStyle);
     QCOMPARE(prompt.textColour(), promptStyle ? FormColours::prompt() : FormColours::entryText());
@@ -215,7 +222,8 @@ void TestGreyEdit::focusEmptiesPromptAndLeavingRestoresIt()
     QCOMPARE(field->palette().color(QPalette::Text), FormColours::entryText());
 
     m_host->other->setFocus(Qt::TabFocusReason);
-    QCOMPARE(prompt.text(), prompt.prompt());
+    QCOMPARE(prompt.shownText(), prompt.prompt());
+    QVERIFY(prompt.text().isEmpty());
     QVERIFY(field->font().italic());
 
     // An entry survives the round trip untouched.
@@ -237,32 +245,29 @@ void TestGreyEdit::contextMenuFocusLeavesFieldAlone()
     QVERIFY(m_linePrompt->text().isEmpty()); // still empty, ready for the menu's Paste
     QFocusEvent realOut(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(m_host->line, &realOut);
-    QCOMPARE(m_linePrompt->text(), QStringLiteral("Username"));
+    QCOMPARE(m_linePrompt->shownText(), QStringLiteral("Username"));
 }
 
-void TestGreyEdit::programChangesReportedBySingleLineOnly_data()
+void TestGreyEdit::programChangesNeverReported_data()
 {
     addKindRows();
 }
 
-void TestGreyEdit::programChangesReportedBySingleLineOnly()
+void TestGreyEdit::programChangesNeverReported()
 {
     QFETCH(bool, multiLine);
     CGreyEdit& prompt = edit(multiLine);
     QSignalSpy changes(&prompt, &CGreyEdit::textChanged);
     QVERIFY(prompt.SetUpPrompt(multiLine ? "text" : "line", m_host.get(), "Notes", FormColours::card()));
-    const int expected = multiLine ? 0 : 1;
-    QCOMPARE(changes.count(), expected); // the prompt put in by the set-up
-
-    changes.clear();
     prompt.passFocus(); // the prompt taken out, then put back
-    QCOMPARE(changes.count(), multiLine ? 0 : 2);
-
-    changes.clear();
     prompt.setText(QStringLiteral("   "));
     prompt.RefreshPrompt();
-    QCOMPARE(changes.count(), multiLine ? 0 : 2);
-    QCOMPARE(prompt.text(), QStringLiteral("Notes"));
+    QCOMPARE(prompt.shownText(), QStringLiteral("Notes"));
+    prompt.setText(QStringLiteral("loaded"));
+    prompt.passFocus();
+    prompt.clear();
+    QVERIFY(prompt.isShowingPrompt());
+    QCOMPARE(changes.count(), 0);
 }
 
 void TestGreyEdit::userChangesReportedByBoth_data()
@@ -297,6 +302,76 @@ void TestGreyEdit::userChangesReportedByBoth()
 
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(changes.count(), 5);
+    QVERIFY(prompt.text().isEmpty());
+
+    // Blanks typed are the user's entry while the field is theirs; leaving shows the prompt.
+    QTest::keyClicks(field, QStringLiteral("  "));
+    QCOMPARE(changes.count(), 7);
+    QCOMPARE(prompt.text(), QStringLiteral("  "));
+    m_host->other->setFocus(Qt::TabFocusReason);
+    QVERIFY(prompt.isShowingPrompt());
+    QCOMPARE(changes.count(), 7);
+}
+
+void TestGreyEdit::entryReadingLikePromptStaysEntry_data()
+{
+    addKindRows();
+}
+
+void TestGreyEdit::entryReadingLikePromptStaysEntry()
+{
+    QFETCH(bool, multiLine);
+    QVERIFY(m_linePrompt->SetUpPrompt("line", m_host.get(), "Username", FormColours::card()));
+    QVERIFY(m_textPrompt->SetUpPrompt("text", m_host.get(), "Notes", FormColours::card()));
+    QVERIFY(showHost());
+    CGreyEdit& prompt = edit(multiLine);
+    QWidget* field = control(multiLine);
+    QSignalSpy changes(&prompt, &CGreyEdit::textChanged);
+
+    // A file may hold the prompt's word: it is shown upright and never emptied.
+    prompt.setText(prompt.prompt());
+    prompt.passFocus();
+    QVERIFY(!prompt.isShowingPrompt());
+    QCOMPARE(prompt.text(), prompt.prompt());
+    QVERIFY(!field->font().italic());
+    QCOMPARE(prompt.textColour(), FormColours::entryText());
+    field->setFocus(Qt::TabFocusReason);
+    QCOMPARE(prompt.text(), prompt.prompt());
+    m_host->other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(prompt.text(), prompt.prompt());
+    QCOMPARE(changes.count(), 0);
+}
+
+void TestGreyEdit::clearDropsEntryAndUndoHistory_data()
+{
+    addKindRows();
+}
+
+void TestGreyEdit::clearDropsEntryAndUndoHistory()
+{
+    QFETCH(bool, multiLine);
+    QVERIFY(m_linePrompt->SetUpPrompt("line", m_host.get(), "Username", FormColours::card()));
+    QVERIFY(m_textPrompt->SetUpPrompt("text", m_host.get(), "Notes", FormColours::card()));
+    QVERIFY(showHost());
+    CGreyEdit& prompt = edit(multiLine);
+    QWidget* field = control(multiLine);
+    const auto undoAvailable = [&] {
+        return multiLine ? m_host->text->document()->isUndoAvailable() : m_host->line->isUndoAvailable();
+    };
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("secret"));
+    m_host->other->setFocus(Qt::TabFocusReason);
+    QVERIFY(undoAvailable());
+    QSignalSpy changes(&prompt, &CGreyEdit::textChanged);
+
+    prompt.clear();
+    QVERIFY(prompt.text().isEmpty());
+    QVERIFY(prompt.isShowingPrompt());
+    QCOMPARE(prompt.shownText(), prompt.prompt());
+    QVERIFY(!undoAvailable());
+    QCOMPARE(changes.count(), 0);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(prompt.text().isEmpty());
 }
 

@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QToolTip>
 
@@ -35,13 +37,18 @@ private slots:
     void typingWritesOnlyOwnText();
     void blankEntryOnLeaving_data();
     void blankEntryOnLeaving();
-    void textEqualToPromptIsShownAsPrompt_data();
-    void textEqualToPromptIsShownAsPrompt();
+    void textEqualToPromptIsAnEntry_data();
+    void textEqualToPromptIsAnEntry();
     void tabbingThroughPromptsLeavesRecordAlone();
     void noRecordShowsInvalidEntry();
     void showHideCycle();
     void recordWithoutPasswordStaysShown();
     void hiddenPasswordRefusesTypingAndPaste();
+    void editsGoOnlyToLoadedRecord_data();
+    void editsGoOnlyToLoadedRecord();
+    void undoNeverReachesAnotherRecord();
+    void hiddenFormForgetsRecord_data();
+    void hiddenFormForgetsRecord();
     void tabOrder_data();
     void tabOrder();
     void toolTips_data();
@@ -142,7 +149,7 @@ void TestRecordForms::loadShowsRecord()
     QCOMPARE(shownForm->titleLine()->text(), QStringLiteral("Entry"));
     QCOMPARE(shownForm->fieldCount(), int(shown.size()));
     for (int i = 0; i < shownForm->fieldCount(); ++i) {
-        QCOMPARE(shownForm->field(i)->text(), shown[i]);
+        QCOMPARE(shownForm->field(i)->shownText(), shown[i]);
         QCOMPARE(shownForm->field(i)->showsPromptStyle(), promptStyle[i]);
     }
     QCOMPARE(textsOf(record), texts);
@@ -157,12 +164,11 @@ void TestRecordForms::emptyAndBlankRecords_data()
     QTest::addColumn<Texts3>("stored");
     QTest::addColumn<bool>("modified");
 
-    // Single-line fields store their prompts; multi-line fields only show them.
-    QTest::newRow("password, empty") << int(KindPassword) << Texts3{"", "", ""}
-                                     << Texts3{"Username", "Password", ""} << true;
+    // Prompts are only ever shown, in single-line and multi-line fields alike.
+    QTest::newRow("password, empty") << int(KindPassword) << Texts3{"", "", ""} << Texts3{"", "", ""}
+                                     << false;
     QTest::newRow("password, blank user name and notes")
-        << int(KindPassword) << Texts3{"  ", "s3cret", " \r\n "} << Texts3{"Username", "s3cret", " \r\n "}
-        << true;
+        << int(KindPassword) << Texts3{"  ", "s3cret", " \r\n "} << Texts3{"  ", "s3cret", " \r\n "} << false;
     QTest::newRow("registration, empty")
         << int(KindRegistration) << Texts3{"", "", ""} << Texts3{"", "", ""} << false;
     QTest::newRow("registration, blank")
@@ -182,7 +188,8 @@ void TestRecordForms::emptyAndBlankRecords()
     m_bench->select(record);
     for (int i = 0; i < form(kind)->fieldCount(); ++i) {
         CGreyEdit* edit = field(kind, i);
-        QCOMPARE(edit->text(), edit->prompt());
+        QCOMPARE(edit->shownText(), edit->prompt());
+        QVERIFY(edit->text().isEmpty());
         QVERIFY(edit->showsPromptStyle());
         QVERIFY(edit->control()->font().italic());
         QCOMPARE(edit->control()->palette().color(QPalette::Text), FormColours::prompt());
@@ -235,8 +242,9 @@ void TestRecordForms::blankEntryOnLeaving_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("user name stores its prompt")
-        << int(KindPassword) << int(CFormPass::UserName) << "   " << QByteArray("Username");
+    QTest::newRow("user name keeps the blanks")
+        << int(KindPassword) << int(CFormPass::UserName) << "   " << QByteArray("   ");
+    QTest::newRow("user name emptied") << int(KindPassword) << int(CFormPass::UserName) << "" << QByteArray();
     QTest::newRow("notes keep the blanks")
         << int(KindPassword) << int(CFormPass::Notes) << "   " << QByteArray("   ");
     QTest::newRow("registration code keeps the blanks")
@@ -261,51 +269,57 @@ void TestRecordForms::blankEntryOnLeaving()
     QVERIFY(!control(kind, index)->hasFocus());
 
     CGreyEdit* edit = field(kind, index);
-    QCOMPARE(edit->text(), edit->prompt());
+    QCOMPARE(edit->shownText(), edit->prompt());
     QVERIFY(edit->showsPromptStyle());
     const int recordText = kind == KindMiscellaneous ? 3 : index + 1;
     QCOMPARE(textsOf(record)[recordText - 1], stored);
     QVERIFY(m_bench->model().isModified());
 }
 
-void TestRecordForms::textEqualToPromptIsShownAsPrompt_data()
+void TestRecordForms::textEqualToPromptIsAnEntry_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("index");
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("promptStyle");
     QTest::newRow("registration code, exact")
-        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("Registration Code") << true;
+        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("Registration Code");
     QTest::newRow("registration code, other case")
-        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("registration code") << false;
+        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("registration code");
     QTest::newRow("miscellaneous, exact")
-        << int(KindMiscellaneous) << int(CFormMisc::Text) << QByteArray("Misc. Information") << true;
+        << int(KindMiscellaneous) << int(CFormMisc::Text) << QByteArray("Misc. Information");
     QTest::newRow("user name, exact")
-        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("Username") << true;
+        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("Username");
     QTest::newRow("user name, other case")
-        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("USERNAME") << false;
+        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("USERNAME");
+    QTest::newRow("password, exact") << int(KindPassword) << int(CFormPass::Password)
+                                     << QByteArray("Password");
 }
 
-void TestRecordForms::textEqualToPromptIsShownAsPrompt()
+void TestRecordForms::textEqualToPromptIsAnEntry()
 {
     QFETCH(int, kind);
     QFETCH(int, index);
     QFETCH(QByteArray, text);
-    QFETCH(bool, promptStyle);
     Texts3 texts{"a", "b", "c"};
     texts[kind == KindMiscellaneous ? 2 : index] = text;
     const QModelIndex record = m_bench->addRecord(kind, "Prompted", texts[0], texts[1], texts[2]);
     m_bench->select(record);
 
+    // Files from earlier Quillory versions may hold the prompt's word: it is the record's entry.
     CGreyEdit* edit = field(kind, index);
     QCOMPARE(edit->text(), QString::fromLatin1(text));
-    QCOMPARE(edit->showsPromptStyle(), promptStyle);
-    QCOMPARE(edit->control()->font().italic(), promptStyle);
+    QVERIFY(!edit->showsPromptStyle());
+    QVERIFY(!edit->control()->font().italic());
+    QCOMPARE(edit->control()->palette().color(QPalette::Text), FormColours::entryText());
     QCOMPARE(textsOf(record), texts);
 
-    // Entering the field takes a prompt away, never an entry.
+    // Entering and leaving the field keeps it.
     edit->control()->setFocus(Qt::TabFocusReason);
-    QCOMPARE(edit->text().isEmpty(), promptStyle);
+    QCOMPARE(edit->text(), QString::fromLatin1(text));
+    m_bench->tree().setFocus();
+    QCOMPARE(edit->text(), QString::fromLatin1(text));
+    QCOMPARE(textsOf(record), texts);
+    QVERIFY(!m_bench->model().isModified());
 }
 
 void TestRecordForms::tabbingThroughPromptsLeavesRecordAlone()
@@ -322,7 +336,7 @@ void TestRecordForms::tabbingThroughPromptsLeavesRecordAlone()
 
     QTest::keyClick(code->control(), Qt::Key_Tab);
     QVERIFY(control(KindRegistration, CFormReg::Other)->hasFocus());
-    QCOMPARE(code->text(), QStringLiteral("Registration Code"));
+    QCOMPARE(code->shownText(), QStringLiteral("Registration Code"));
     QVERIFY(code->control()->font().italic());
     QCOMPARE(textsOf(record), (Texts3{"", "", ""}));
     QVERIFY(!m_bench->model().isModified());
@@ -360,7 +374,7 @@ void TestRecordForms::showHideCycle()
     m_bench->select(record);
 
     QVERIFY(!pass->isPasswordShown());
-    QCOMPARE(password->text(), QStringLiteral("Password"));
+    QCOMPARE(password->shownText(), QStringLiteral("Password"));
     QVERIFY(password->showsPromptStyle());
     QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::closedEye()));
 
@@ -373,7 +387,7 @@ void TestRecordForms::showHideCycle()
 
     QTest::mouseClick(pass->showHideButton(), Qt::LeftButton);
     QVERIFY(!pass->isPasswordShown());
-    QCOMPARE(password->text(), QStringLiteral("Password"));
+    QCOMPARE(password->shownText(), QStringLiteral("Password"));
     QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::closedEye()));
     QVERIFY(m_bench->tree().hasFocus());
 
@@ -393,8 +407,9 @@ void TestRecordForms::recordWithoutPasswordStaysShown()
     m_bench->select(record);
     QVERIFY(pass->isPasswordShown());
     QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::openEye()));
-    QCOMPARE(m_bench->data(record).text2, QByteArray("Password"));
-    QVERIFY(m_bench->model().isModified());
+    QVERIFY(pass->field(CFormPass::Password)->isShowingPrompt());
+    QCOMPARE(m_bench->data(record).text2, QByteArray());
+    QVERIFY(!m_bench->model().isModified());
 
     QTest::mouseClick(pass->showHideButton(), Qt::LeftButton);
     QVERIFY(pass->isPasswordShown());
@@ -418,13 +433,124 @@ void TestRecordForms::hiddenPasswordRefusesTypingAndPaste()
     QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(edit->text().isEmpty());
 
-    // The prompt's own text may stand, but is not stored either.
+    // Not even the prompt's own word.
     QGuiApplication::clipboard()->setText(QStringLiteral("Password"));
     QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(edit->text(), QStringLiteral("Password"));
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(edit->shownText().isEmpty());
+    QVERIFY(!qobject_cast<QLineEdit*>(password)->isUndoAvailable());
 
     QCOMPARE(textsOf(record), (Texts3{"carol", "s3cret", "pin"}));
     QVERIFY(!m_bench->model().isModified());
+}
+
+void TestRecordForms::editsGoOnlyToLoadedRecord_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what happens between the load and the typing
+    QTest::newRow("another item made current unseen") << "moved";
+    QTest::newRow("form hidden") << "hidden";
+    QTest::newRow("record deleted unseen") << "deleted";
+}
+
+void TestRecordForms::editsGoOnlyToLoadedRecord()
+{
+    QFETCH(QString, meanwhile);
+    const QModelIndex other = m_bench->addRecord(KindPassword, "Other", "bob", "pw", "note");
+    const QPersistentModelIndex loaded = m_bench->addRecord(KindPassword, "Loaded", "alice", "s3cret", "pin");
+    m_bench->select(loaded);
+    CFormPass* pass = m_bench->frame().formPass();
+    QCOMPARE(pass->loadedRecord(), QModelIndex(loaded));
+    QWidget* userName = control(KindPassword, CFormPass::UserName);
+    userName->setFocus(Qt::TabFocusReason);
+    QVERIFY(userName->hasFocus());
+
+    {
+        // Nothing is told to the forms.
+        const QSignalBlocker quiet(m_bench->tree().selectionModel());
+        if (meanwhile == QLatin1String("moved"))
+            m_bench->tree().selectionModel()->setCurrentIndex(other, QItemSelectionModel::ClearAndSelect);
+        else if (meanwhile == QLatin1String("hidden"))
+            pass->hide();
+        else
+            m_bench->model().DeleteRecord(loaded);
+    }
+    m_bench->model().setModified(false);
+    QTest::keyClicks(userName, QStringLiteral("typed"));
+
+    QCOMPARE(textsOf(other), (Texts3{"bob", "pw", "note"}));
+    if (loaded.isValid())
+        QCOMPARE(textsOf(loaded), (Texts3{"alice", "s3cret", "pin"}));
+    QVERIFY(!m_bench->model().isModified());
+    // A record that went takes its texts out of the form with it.
+    if (!loaded.isValid()) {
+        QVERIFY(pass->title().isEmpty());
+        QVERIFY(pass->field(CFormPass::Notes)->text().isEmpty());
+    }
+}
+
+void TestRecordForms::undoNeverReachesAnotherRecord()
+{
+    const QModelIndex first = m_bench->addRecord(KindMiscellaneous, "First", "", "", "same");
+    const QModelIndex second = m_bench->addRecord(KindMiscellaneous, "Second", "", "", "same");
+    m_bench->select(first);
+    QWidget* text = control(KindMiscellaneous, CFormMisc::Text);
+    text->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_X);
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QCOMPARE(textsOf(first)[2], QByteArray("same"));
+
+    // The next record shows the same text; an undo there has nothing of the first to bring back.
+    m_bench->select(second);
+    text->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(textsOf(second)[2], QByteArray("same"));
+    QCOMPARE(field(KindMiscellaneous, CFormMisc::Text)->text(), QStringLiteral("same"));
+}
+
+void TestRecordForms::hiddenFormForgetsRecord_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("typedInto");
+    QTest::newRow("password") << int(KindPassword) << int(CFormPass::Notes);
+    QTest::newRow("registration") << int(KindRegistration) << int(CFormReg::Code);
+    QTest::newRow("miscellaneous") << int(KindMiscellaneous) << int(CFormMisc::Text);
+}
+
+void TestRecordForms::hiddenFormForgetsRecord()
+{
+    QFETCH(int, kind);
+    QFETCH(int, typedInto);
+    const QModelIndex record = m_bench->addRecord(kind, "Secret", "alice", "s3cret", "pin 1234");
+    m_bench->select(record);
+    CRecordForm* shown = form(kind);
+    if (kind == KindPassword) {
+        QTest::mouseClick(m_bench->frame().formPass()->showHideButton(), Qt::LeftButton);
+        QCOMPARE(field(kind, CFormPass::Password)->text(), QStringLiteral("s3cret"));
+    }
+    // Typing leaves the text in the field's undo history too.
+    typeInto(control(kind, typedInto), QStringLiteral("typed secret"));
+    m_bench->tree().setFocus();
+
+    m_bench->select(m_bench->folder(kind));
+    QVERIFY(shown->isHidden());
+    QVERIFY(!shown->loadedRecord().isValid());
+    QVERIFY(shown->title().isEmpty());
+    QVERIFY(shown->titleLine()->text().isEmpty());
+    for (int i = 0; i < shown->fieldCount(); ++i) {
+        CGreyEdit* edit = shown->field(i);
+        QVERIFY(shown->member(i).isEmpty());
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(edit->shownText(), edit->prompt());
+        if (auto* line = qobject_cast<QLineEdit*>(edit->control()))
+            QVERIFY(!line->isUndoAvailable());
+        else
+            QVERIFY(!qobject_cast<QPlainTextEdit*>(edit->control())->document()->isUndoAvailable());
+    }
+    // Only what was typed reached the record.
+    Texts3 expected{"alice", "s3cret", "pin 1234"};
+    expected[kind == KindMiscellaneous ? 2 : typedInto] = "typed secret";
+    QCOMPARE(textsOf(record), expected);
 }
 
 void TestRecordForms::tabOrder_data()

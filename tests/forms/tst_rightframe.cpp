@@ -144,7 +144,7 @@ void TestRightFrame::initialUpdateSetsUpOnce()
 
     QVERIFY(bench.show()); // the first initial update
     QVERIFY(reg->isInitialised());
-    QCOMPARE(reg->field(CFormReg::Code)->text(), QStringLiteral("Registration Code"));
+    QCOMPARE(reg->field(CFormReg::Code)->shownText(), QStringLiteral("Registration Code"));
     QCOMPARE(reg->field(CFormReg::Code)->control(), code);
     QCOMPARE(code->toolTip(), QStringLiteral("Code supplied by software vendor"));
     const QRect card = reg->cardPainter().referenceRect();

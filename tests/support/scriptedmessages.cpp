@@ -12,7 +12,12 @@ ScriptedMessages::~ScriptedMessages()
 void ScriptedMessages::answerNext(MessageAnswer answer, int times)
 {
     for (int i = 0; i < times; ++i)
-        m_answers.enqueue(answer);
+        m_answers.enqueue({answer, {}});
+}
+
+void ScriptedMessages::answerNext(MessageAnswer answer, std::function<void()> whileShown)
+{
+    m_answers.enqueue({answer, std::move(whileShown)});
 }
 
 QStringList ScriptedMessages::texts() const
@@ -37,5 +42,8 @@ MessageAnswer ScriptedMessages::answer(const MessageRequest& request)
                      __LINE__);
         return MessageAnswer::Cancel;
     }
-    return m_answers.dequeue();
+    const Scripted next = m_answers.dequeue();
+    if (next.whileShown)
+        next.whileShown();
+    return next.answer;
 }

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the message boxes during a test: answers from a queue, remembers every box in the
 // order shown, and fails the running test at once when a box comes with no answer queued.
 class ScriptedMessages : public CMessageService::Handler
@@ -17,6 +19,9 @@ public:
     ScriptedMessages& operator=(const ScriptedMessages&) = delete;
 
     void answerNext(MessageAnswer answer, int times = 1);
+    // One answer, given after whileShown has run: what happens while the box waits for the user,
+    // such as the idle lock.
+    void answerNext(MessageAnswer answer, std::function<void()> whileShown);
     int pendingAnswers() const { return int(m_answers.size()); }
 
     const QList<MessageRequest>& shown() const { return m_shown; }
@@ -26,7 +31,13 @@ public:
     MessageAnswer answer(const MessageRequest& request) override;
 
 private:
-    QQueue<MessageAnswer> m_answers;
+    struct Scripted
+    {
+        MessageAnswer answer;
+        std::function<void()> whileShown;
+    };
+
+    QQueue<Scripted> m_answers;
     QList<MessageRequest> m_shown;
     CMessageService::Handler* m_previous;
 };

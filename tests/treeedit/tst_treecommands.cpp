@@ -166,6 +166,10 @@ private slots:
     void insertNew();
     void deleteItems_data();
     void deleteItems();
+    void deleteRechecksAfterQuestion_data();
+    void deleteRechecksAfterQuestion();
+    void dialogsRecheckLock_data();
+    void dialogsRecheckLock();
     void rename_data();
     void rename();
 };
@@ -613,6 +617,86 @@ void TestTreeCommands::deleteItems()
     QCOMPARE(bench.model.isModified(), removed);
     // The selection moves on to an item still there.
     QVERIFY(bench.view.currentIndex().isValid());
+}
+
+void TestTreeCommands::deleteRechecksAfterQuestion_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("meanwhile"); // what happens while the question waits
+
+    for (const char* selected : {"Mail", "Mail/Gmail"}) {
+        QTest::addRow("%s, locked meanwhile", selected) << selected << "locked";
+        QTest::addRow("%s, selection moved meanwhile", selected) << selected << "moved";
+        QTest::addRow("%s, gone meanwhile", selected) << selected << "gone";
+    }
+}
+
+void TestTreeCommands::deleteRechecksAfterQuestion()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, meanwhile);
+
+    ScriptedMessages shown;
+    CommandBench bench;
+    const QPersistentModelIndex target = bench.item(selected);
+    bench.view.setCurrentIndex(target);
+    int itemsMeanwhile = -1;
+    shown.answerNext(MessageAnswer::Yes, [&] {
+        if (meanwhile == QLatin1String("locked")) {
+            // As the idle lock leaves the tree: locked, the root selected.
+            bench.locked = true;
+            bench.view.setCurrentIndex(bench.model.root());
+        } else if (meanwhile == QLatin1String("moved")) {
+            bench.view.setCurrentIndex(bench.item(QStringLiteral("Keys/Editor")));
+        } else if (bench.model.IsFolder(target)) {
+            bench.model.DeleteFolder(target);
+        } else {
+            bench.model.DeleteRecord(target);
+        }
+        bench.model.setModified(false);
+        itemsMeanwhile = bench.model.itemCount();
+    });
+
+    QVERIFY(bench.commands.handleCommand(CommandId::DeleteItem));
+
+    // Yes deletes nothing: not under the lock, not what is selected now, not what is gone.
+    QCOMPARE(shown.shown().size(), 1);
+    QCOMPARE(bench.model.itemCount(), itemsMeanwhile);
+    QCOMPARE(target.isValid(), meanwhile != QLatin1String("gone"));
+    QVERIFY(bench.item(QStringLiteral("Keys/Editor")).isValid());
+    QVERIFY(!bench.model.isModified());
+}
+
+void TestTreeCommands::dialogsRecheckLock_data()
+{
+    QTest::addColumn<CommandId>("command");
+    QTest::newRow("Create Folder") << CommandId::CreateFolder;
+    QTest::newRow("Add Record") << CommandId::AddRecord;
+}
+
+void TestTreeCommands::dialogsRecheckLock()
+{
+    QFETCH(CommandId, command);
+
+    ScriptedMessages shown;
+    shown.answerNext(MessageAnswer::Ok);
+    CommandBench bench;
+    const int items = bench.model.itemCount();
+    const auto fill = command == CommandId::CreateFolder
+                          ? newFolder(QStringLiteral("Web"))
+                          : addRecordIn(QStringLiteral("Mail"), QStringLiteral("Web"));
+    // The records lock while the dialog is open; then the user presses OK.
+    bench.script = [&](QDialog& dialog) {
+        bench.locked = true;
+        fill(dialog);
+    };
+    bench.commands.handleCommand(command);
+
+    QCOMPARE(bench.dialogsShown, 1);
+    QCOMPARE(shown.texts(), QStringList{LockedText});
+    QCOMPARE(shown.shown().first().icon, MessageIcon::Stop);
+    QCOMPARE(bench.model.itemCount(), items);
+    QVERIFY(!bench.model.isModified());
 }
 
 void TestTreeCommands::rename_data()
