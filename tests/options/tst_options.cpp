@@ -24,7 +24,7 @@
 namespace {
 
 const QString EncryptAdvice =
-    QStringLiteral("For the best security, you should always encrypt with your unlock passord. ");
+    QStringLiteral("For the best security, you should always encrypt with your unlock password. ");
 
 template <typename T> T* child(QWidget& parent, const char* name)
 {
