@@ -76,6 +76,11 @@ bool CHelpWindow::setUp()
     if (namespaces.isEmpty())
         return false;
     m_namespace = namespaces.constFirst();
+    // The collection lists the pages but holds none: when the file beside it that does is missing
+    // or unreadable, every page would be blank.
+    const QList<QUrl> pages = m_engine->files(m_namespace, QString());
+    if (pages.isEmpty() || m_engine->fileData(pages.constFirst()).isEmpty())
+        return false;
 
     QHelpContentWidget* contents = m_engine->contentWidget();
     QHelpIndexWidget* index = m_engine->indexWidget();
