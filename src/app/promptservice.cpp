@@ -1,5 +1,9 @@
 #include "app/promptservice.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace {
 
 CPromptService::Handler* g_handler = nullptr;
@@ -8,6 +12,20 @@ CPromptService::Handler* g_handler = nullptr;
 constexpr int Rejected = 0;
 
 } // namespace
+
+QString CPromptService::startFolder(const QStringList& recentFiles)
+{
+    // Never the current folder: that is the program's own, a build folder or /usr/local/bin.
+    for (const QString& file : recentFiles) {
+        const QFileInfo folder(QFileInfo(file).absolutePath());
+        if (!file.isEmpty() && folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
 
 std::optional<QByteArray> CPromptService::askPassword(const PasswordRequest& request)
 {

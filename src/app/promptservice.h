@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -65,6 +66,10 @@ public:
         // The chosen file's path; empty when the dialog was cancelled.
         virtual QString askFileName(const FileRequest& request) = 0;
     };
+
+    // Where Open and Save As start for a document without a path: the folder of the most recent
+    // document that is still there, else the user's Documents folder, else the home folder.
+    static QString startFolder(const QStringList& recentFiles);
 
     static std::optional<QByteArray> askPassword(const PasswordRequest& request);
     static std::optional<QByteArray> askUnlockPassword(const UnlockPasswordRequest& request);

@@ -63,6 +63,11 @@ void CQlryDoc::resetToUntitled()
     m_model.setModified(false);
 }
 
+QString CQlryDoc::startFolder() const
+{
+    return CPromptService::startFolder(m_recentFiles ? m_recentFiles->entries() : QStringList());
+}
+
 void CQlryDoc::rememberFile(const QString& path)
 {
     if (m_recentFiles)
@@ -189,7 +194,10 @@ bool CQlryDoc::doSave(const QString& path)
     QString target = path;
     if (target.isEmpty()) {
         const QString offered =
-            m_path.isEmpty() ? title() + u'.' + QString::fromLatin1(CPromptService::DefaultSuffix) : m_path;
+            m_path.isEmpty()
+                ? QDir(startFolder())
+                      .filePath(title() + u'.' + QString::fromLatin1(CPromptService::DefaultSuffix))
+                : m_path;
         target = CPromptService::askFileName({CPromptService::FileDialog::SaveAs, offered, m_mainWindow});
         if (target.isEmpty())
             return false;
@@ -222,8 +230,8 @@ bool CQlryDoc::fileNew()
 
 bool CQlryDoc::fileOpen()
 {
-    const QString path =
-        CPromptService::askFileName({CPromptService::FileDialog::Open, m_path, m_mainWindow});
+    const QString path = CPromptService::askFileName(
+        {CPromptService::FileDialog::Open, m_path.isEmpty() ? startFolder() : m_path, m_mainWindow});
     return !path.isEmpty() && openNamed(path, false);
 }
 

@@ -98,6 +98,8 @@ private:
     void setPath(const QString& path);
     void resetToUntitled();
     void rememberFile(const QString& path);
+    // Where the file dialogs start while the document has no path.
+    QString startFolder() const;
     bool saveFailed(const QString& path, const QString& reason);
     std::optional<QByteArray> buildImage();
 

@@ -93,7 +93,7 @@ void CCommandActions::buildMenus(QWidget& window)
          }},
         {"&Edit",
          {
-             {"&Find...\tAlt+F3", CommandId::EditFind, "Find record or folder", "Find",
+             {"&Find...\tAlt+F3, Ctrl+F", CommandId::EditFind, "Find record or folder", "Find",
               QKeySequence(Qt::ALT | Qt::Key_F3), Picture::Find},
              {"Find &Next...\tF3", CommandId::EditFindNext, "Find next", "Find next",
               QKeySequence(Qt::Key_F3), Picture::FindNext},
@@ -155,6 +155,9 @@ void CCommandActions::buildMenus(QWidget& window)
         }
         connect(menu, &QMenu::aboutToShow, this, &CCommandActions::updateStates);
     }
+    // Ctrl+F finds as well, the key most programs use for it.
+    m_actions[CommandId::EditFind]->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)});
     m_actions[CommandId::ViewStatusBar]->setCheckable(true);
     m_actions[CommandId::ViewStatusBar]->setChecked(true);
 }

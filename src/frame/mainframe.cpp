@@ -243,9 +243,15 @@ bool CMainFrame::handleCommand(CommandId id)
         showOptions();
         return true;
     case CommandId::NextPane:
-    case CommandId::PreviousPane:
-        // The tree stays the active view, so either way the next pane is the form.
+        // The tree stays the active view, so the next pane is always the form.
         focusRightPane();
+        return true;
+    case CommandId::PreviousPane:
+        // Two panes: back from the form is the tree, back from the tree is the form.
+        if (m_rightFrame->isAncestorOf(focusWidget()))
+            m_leftView->setFocus(Qt::BacktabFocusReason);
+        else
+            focusRightPane();
         return true;
     default:
         return false;

@@ -15,6 +15,8 @@ const char* const ValueNames[] = {"flags", "showCmd", "x1", "y1", "x2", "y2"};
 
 // A stored rectangle of no size would leave a window nobody can see or grab.
 constexpr int SmallestSide = 100;
+// Farther than any screen reaches.
+constexpr qint32 FarAway = 1 << 24;
 
 } // namespace
 
@@ -76,50 +78,94 @@ QSize CWindowPlacement::iconSize()
     return {side, side};
 }
 
-QSize CWindowPlacement::screenSize()
+QList<QRect> CWindowPlacement::screenAreas()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
+    QList<QRect> areas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    }
+    return areas;
 }
 
 QRect CWindowPlacement::rect() const
 {
-    return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+    // The stored values may be anything: far beyond every screen they only need to stay far, and
+    // the arithmetic on them must not overflow.
+    const auto bounded = [](qint32 value) { return std::clamp(value, -FarAway, FarAway); };
+    return QRect(QPoint(bounded(x1), bounded(y1)), QPoint(bounded(x2) - 1, bounded(y2) - 1));
+}
+
+namespace {
+
+// How far apart two rectangles lie, squared; 0 when they touch or overlap.
+qint64 distanceSquared(const QRect& a, const QRect& b)
+{
+    const qint64 dx = std::max({qint64(0), qint64(b.left()) - a.right(), qint64(a.left()) - b.right()});
+    const qint64 dy = std::max({qint64(0), qint64(b.top()) - a.bottom(), qint64(a.top()) - b.bottom()});
+    return dx * dx + dy * dy;
+}
+
+qint64 area(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+} // namespace
+
+QRect CWindowPlacement::reachable(QRect stored, const QList<QRect>& screens, QSize icon)
+{
+    if (screens.isEmpty())
+        return stored;
+    // The screen that shows the most of the window, else the nearest one.
+    qsizetype best = 0;
+    for (qsizetype i = 1; i < screens.size(); ++i) {
+        if (area(stored & screens.at(i)) > area(stored & screens.at(best)))
+            best = i;
+    }
+    const QRect screen = screens.at(best);
+    if (area(stored & screen) == 0) {
+        for (qsizetype i = 1; i < screens.size(); ++i) {
+            if (distanceSquared(stored, screens.at(i)) < distanceSquared(stored, screens.at(best)))
+                best = i;
+        }
+        const QRect nearest = screens.at(best);
+        // Whole on that screen, after a monitor it was on has gone.
+        stored.setSize(stored.size().boundedTo(nearest.size()));
+        stored.moveLeft(std::clamp(stored.left(), nearest.left(), nearest.right() + 1 - stored.width()));
+        stored.moveTop(std::clamp(stored.top(), nearest.top(), nearest.bottom() + 1 - stored.height()));
+        return stored;
+    }
+    // Keep the top left corner where the window can still be grabbed.
+    const int lastLeft = screen.right() + 1 - icon.width();
+    const int lastTop = screen.bottom() + 1 - icon.height();
+    if (stored.left() >= lastLeft)
+        stored.setLeft(lastLeft);
+    if (stored.top() >= lastTop)
+        stored.setTop(lastTop);
+    return stored;
 }
 
 bool CWindowPlacement::restore(QWidget& window, const CSettingsStore& store)
 {
-    std::optional<CWindowPlacement> placement = read(store);
+    const std::optional<CWindowPlacement> placement = read(store);
     if (!placement)
         return false;
-
-    // Keep the top left corner where the window can still be reached.
-    const QSize screen = screenSize();
-    const QSize icon = iconSize();
-    if (placement->x1 >= screen.width() - icon.width())
-        placement->x1 = screen.width() - icon.width();
-    if (placement->y1 >= screen.height() - icon.height())
-        placement->y1 = screen.height() - icon.height();
 
     QRect normal = placement->rect();
     normal.setWidth(std::max(normal.width(), SmallestSide));
     normal.setHeight(std::max(normal.height(), SmallestSide));
-    window.setGeometry(normal);
+    window.setGeometry(reachable(normal, screenAreas(), iconSize()));
 
-    switch (placement->showCmd) {
-    case ShowMaximized:
+    // A window closed while minimized comes back as it would be restored from the task bar.
+    const bool maximized = placement->showCmd == ShowMaximized ||
+                           (placement->showCmd == ShowMinimized && (placement->flags & RestoreToMaximized));
+    // Any other show state (hidden among them) would leave the program without a window.
+    if (maximized)
         window.showMaximized();
-        break;
-    case ShowMinimized:
-        window.setWindowState(placement->flags & RestoreToMaximized
-                                  ? Qt::WindowMinimized | Qt::WindowMaximized
-                                  : Qt::WindowMinimized);
-        window.show();
-        break;
-    default:
-        // Any other show state (hidden among them) would leave the program without a window.
+    else
         window.showNormal();
-        break;
-    }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -34,13 +35,19 @@ public:
 
     // Saves the window's placement now.
     static void save(const QWidget& window, CSettingsStore& store);
-    // Places and shows the window as stored; false (the window untouched) when nothing complete
-    // was stored.
+    // Places and shows the window as stored, never minimized; false (the window untouched) when
+    // nothing complete was stored.
     static bool restore(QWidget& window, const CSettingsStore& store);
 
     // The left and top edges are kept this far inside the screen: a standard icon's size.
     static QSize iconSize();
-    static QSize screenSize();
+    // The areas windows may take on each screen, the primary screen first.
+    static QList<QRect> screenAreas();
+
+    // Where a stored restored rectangle goes on these screen areas. One that lies on no screen (its
+    // monitor is gone) goes whole onto the nearest one, shrunk to fit; one that lies on a screen
+    // keeps its place, except that its left and top edges stay an icon's size inside that screen.
+    static QRect reachable(QRect stored, const QList<QRect>& screens, QSize icon);
 
     QRect rect() const;
 };

@@ -15,7 +15,7 @@ class COptSecurity : public COptionsPage
 
 public:
     static constexpr const char* EncryptRecommendation =
-        "For the best security, you should always encrypt with your unlock passord. ";
+        "For the best security, you should always encrypt with your unlock password. ";
 
     // mainWindow: the program's main window, none while it does not exist; the recommendation
     // and the idle lock timer need it.

@@ -112,7 +112,7 @@ void CUnlockPasswordDlg::accept()
     if (m_password.size() < RecommendedLength && m_settings.securityRecommendations) {
         ShowRecommendation(QStringLiteral("Passwords that are less than 6 characters are not very secure.  "
                                           "It is recommended that you have a password greater than 6 "
-                                          "charaters long.  "),
+                                          "characters long.  "),
                            m_settings, mainWindow(), this);
     }
     CBrandedDialog::accept();

@@ -9,6 +9,7 @@
 #include "tree/treeitemdelegate.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -48,8 +49,9 @@ CLeftView::CLeftView(QWidget* parent) : QTreeView(parent), m_menus(new CTreeCont
     setAnimated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    // A click on the label of the selected item edits it, the root's included.
-    setEditTriggers(QAbstractItemView::SelectedClicked);
+    // A click on the label of the selected item edits it, the root's included; F2 edits a folder's
+    // or a record's.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setIndentation(Indentation);
     setIconSize(QSize(TreeImages::Size, TreeImages::Size));
     setItemDelegate(new CTreeItemDelegate(this));
@@ -284,12 +286,30 @@ void CLeftView::contextMenuEvent(QContextMenuEvent* event)
     }
     if (!item.isValid()) {
         item = currentIndex();
-        if (event->reason() != QContextMenuEvent::Mouse)
+        if (event->reason() != QContextMenuEvent::Mouse) {
+            // From the keyboard: at the item, brought into view.
+            scrollTo(item);
             at = viewport()->mapToGlobal(visualRect(item).center());
+        }
     }
     if (QMenu* menu = contextMenuFor(item))
         menu->exec(at);
     event->accept();
+}
+
+void CLeftView::keyPressEvent(QKeyEvent* event)
+{
+    // The keyboard's way to the selected item's menu, where the display server does not turn the
+    // Menu key into a context-menu request of its own.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&request);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 // ---- commands -----------------------------------------------------------------------------------
@@ -308,6 +328,9 @@ bool CLeftView::updateCommand(CommandId id, CCommandState& state)
 
 bool CLeftView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // F2 renames folders and records; the root's label shows the file's name.
+    if (trigger == EditKeyPressed && !IsFolder(index) && !IsRecord(index))
+        return false;
     const bool result = QTreeView::edit(index, trigger, event);
     if (result && indexWidget(index) && !(m_labelEdit.active && m_labelEdit.item == index))
         m_labelEdit = LabelEdit{QPersistentModelIndex(index), QString(), true, false};

@@ -17,10 +17,10 @@ CTreeContextMenus::CTreeContextMenus(QWidget* owner) : QObject(owner)
                            {Separator, CommandId::Lock},
                            {"&Create Folder...", CommandId::CreateFolder}});
     m_folder = build(owner, {{"&New Record\t Alt+INS", CommandId::NewRecord},
-                             {"&Rename", CommandId::RenameFolder},
+                             {"&Rename\tF2", CommandId::RenameFolder},
                              {"&Delete\tAlt+DEL", CommandId::DeleteFolder}});
-    m_record =
-        build(owner, {{"&Rename", CommandId::RenameRecord}, {"&Delete\tAlt+DEL", CommandId::DeleteRecord}});
+    m_record = build(
+        owner, {{"&Rename\tF2", CommandId::RenameRecord}, {"&Delete\tAlt+DEL", CommandId::DeleteRecord}});
     action(Level::Root, CommandId::CreateFolder)->setStatusTip(QStringLiteral("Create a new folder"));
 }
 

@@ -6,6 +6,8 @@
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "document/qlrydoc.h"
+#include "document/recentfilelist.h"
+#include "frame/commandactions.h"
 #include "frame/mainframe.h"
 #include "tips/tipdlg.h"
 #include "tips/tipoftheday.h"
@@ -26,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,6 +39,39 @@ QString cannotOpen(const QString& path)
 {
     return QStringLiteral("Cannot open file \"%1\".\n").arg(QDir::toNativeSeparators(path));
 }
+
+// Points the home folder, and the Documents folder beneath it, at a fresh folder while it lives.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        for (const char* name : Variables) {
+            m_saved << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        }
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+        // No user-dirs.dirs there: Documents is the home folder's.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral(".config"))));
+    }
+    ~TemporaryHome()
+    {
+        for (int i = 0; i < m_saved.size(); ++i) {
+            if (m_saved.at(i))
+                qputenv(Variables[i], *m_saved.at(i));
+            else
+                qunsetenv(Variables[i]);
+        }
+    }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    static constexpr const char* Variables[] = {"HOME", "XDG_CONFIG_HOME"};
+    QTemporaryDir m_dir;
+    QList<std::optional<QByteArray>> m_saved;
+};
 
 } // namespace
 
@@ -60,6 +96,8 @@ private slots:
     void shutdownWritesRecentFilesAnew();
     void appHandlesNewOpenAndRecentFiles();
     void appShowsAboutBox();
+    void fileDialogsStartFolder_data();
+    void fileDialogsStartFolder();
     void unregister_data();
     void unregister();
 
@@ -409,6 +447,67 @@ void TestStartup::appShowsAboutBox()
     QCOMPARE(m_dialogs->types(), QStringList{"CAboutDlg"});
     QCOMPARE(parent, app.mainFrame());
     QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
+void TestStartup::fileDialogsStartFolder_data()
+{
+    QTest::addColumn<QString>("before"); // what the user did before File Open and Save As
+    QTest::addColumn<bool>("documents"); // the user has a Documents folder
+    QTest::addColumn<QString>("start");  // "documents", "home" or "files": where both dialogs start
+    QTest::addColumn<bool>("showsFile"); // both dialogs show the open document's file instead
+
+    QTest::newRow("first run") << "nothing" << true << "documents" << false;
+    QTest::newRow("first run, no Documents") << "nothing" << false << "home" << false;
+    QTest::newRow("file of an earlier run") << "recent" << true << "files" << false;
+    QTest::newRow("earlier file's folder gone") << "recent gone" << true << "documents" << false;
+    QTest::newRow("file open") << "command line" << true << "files" << true;
+    QTest::newRow("New after a file") << "command line, New" << false << "files" << false;
+}
+
+void TestStartup::fileDialogsStartFolder()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, documents);
+    QFETCH(QString, start);
+    QFETCH(bool, showsFile);
+    TemporaryHome home;
+    const QString documentsFolder = QDir(home.path()).filePath(QStringLiteral("Documents"));
+    if (documents)
+        QVERIFY(QDir().mkpath(documentsFolder));
+    const QString file = m_dir.filePath(QStringLiteral("earlier.qly"));
+    QVERIFY(writePassPhraseFile(file));
+    {
+        CSettingsStore store;
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+        store.writeInt(QStringLiteral("Options"), QStringLiteral("ReloadLastFile"), 0);
+        const QString recent = QString::fromLatin1(CRecentFileList::Section);
+        if (before == QLatin1String("recent"))
+            store.writeString(recent, QStringLiteral("File1"), file);
+        if (before == QLatin1String("recent gone"))
+            store.writeString(recent, QStringLiteral("File1"),
+                              m_dir.filePath(QStringLiteral("gone/old.qly")));
+    }
+
+    CQllryApp app(before.startsWith(QLatin1String("command line")) ? QStringList{file} : QStringList());
+    QVERIFY(app.InitInstance());
+    CMainFrame& frame = *app.mainFrame();
+    if (before.endsWith(QLatin1String("New")))
+        QVERIFY(frame.executeCommand(CommandId::FileNew));
+    m_prompts->chooseFile(QString());
+    frame.commandActions().action(CommandId::FileOpen)->trigger();
+    m_prompts->chooseFile(QString());
+    frame.commandActions().action(CommandId::FileSaveAs)->trigger();
+
+    // Never the program's folder, where start-up left the current folder.
+    const QString folder = start == QLatin1String("documents") ? documentsFolder
+                           : start == QLatin1String("home")    ? home.path()
+                                                               : m_dir.path();
+    const QStringList offered =
+        showsFile ? QStringList{file, file}
+                  : QStringList{folder, QDir(folder).filePath(QStringLiteral("Untitled.qly"))};
+    QCOMPARE(m_prompts->texts(ScriptedPrompts::Kind::FileName), offered);
+    QVERIFY(frame.close());
     app.ExitInstance();
 }
 

@@ -673,7 +673,8 @@ void TestQlryDoc::saveModified()
     QCOMPARE(dialogs.size(), saveAs == QLatin1String("-") ? 0 : 1);
     if (!dialogs.isEmpty()) {
         QVERIFY(dialogs.first().flag);
-        QCOMPARE(dialogs.first().text, QStringLiteral("Untitled.qly"));
+        QCOMPARE(QFileInfo(dialogs.first().text).fileName(), QStringLiteral("Untitled.qly"));
+        QVERIFY(QFileInfo(dialogs.first().text).isAbsolute());
     }
     QCOMPARE(f.doc.isModified(), modified && !saved);
     if (saved) {
@@ -747,7 +748,8 @@ void TestQlryDoc::fileCommands()
     // Save of a new document goes through Save As.
     f.prompts.chooseFile(QString());
     QVERIFY(!f.doc.fileSave());
-    QCOMPARE(f.prompts.asked().last().text, QStringLiteral("Untitled.qly"));
+    QCOMPARE(QFileInfo(f.prompts.asked().last().text).fileName(), QStringLiteral("Untitled.qly"));
+    QVERIFY(QFileInfo(f.prompts.asked().last().text).isAbsolute());
     QVERIFY(f.prompts.asked().last().flag);
     QCOMPARE(f.prompts.pendingAnswers(), 0);
 }

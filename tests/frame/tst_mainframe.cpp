@@ -87,7 +87,10 @@ private slots:
     void enabling();
     void commandsRoutedTreeFirst();
     void statusBarToggles();
-    void nextPaneFocusesForm();
+    void paneKeys_data();
+    void paneKeys();
+    void findKeys_data();
+    void findKeys();
     void formsFollowSelection();
 
     void statusBarPanes();
@@ -175,7 +178,7 @@ void TestMainFrame::menus_data()
                                        separator,
                                        {"E&xit", "Quit the application; prompts to save documents", "Exit"}};
     QTest::newRow("Edit") << "&Edit"
-                          << MenuItems{{"&Find...\tAlt+F3", "Find record or folder", "Find"},
+                          << MenuItems{{"&Find...\tAlt+F3, Ctrl+F", "Find record or folder", "Find"},
                                        {"Find &Next...\tF3", "Find next", "Find next"},
                                        separator,
                                        {"&Change Password ...", "Change password", "Change password"}};
@@ -260,6 +263,8 @@ void TestMainFrame::shortcuts()
         QCOMPARE(action->statusTip(), QString::fromLatin1(each.prompt));
         QVERIFY2(frame().actions().contains(action), "the shortcut works anywhere in the window");
     }
+    QCOMPARE(actions.action(CommandId::EditFind)->shortcuts(),
+             QList<QKeySequence>({QKeySequence(Qt::ALT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)}));
 }
 
 void TestMainFrame::toolbar()
@@ -341,24 +346,73 @@ void TestMainFrame::statusBarToggles()
     QVERIFY(frame().frameStatusBar()->isVisible());
 }
 
-void TestMainFrame::nextPaneFocusesForm()
+void TestMainFrame::paneKeys_data()
 {
+    QTest::addColumn<bool>("fromForm"); // the focus starts in the form, else in the tree
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("toForm"); // the focus ends in the form, else in the tree
+    QTest::newRow("F6 from the tree") << false << QKeySequence(Qt::Key_F6) << true;
+    QTest::newRow("F6 from the form") << true << QKeySequence(Qt::Key_F6) << true;
+    QTest::newRow("Shift+F6 from the form") << true << QKeySequence(Qt::SHIFT | Qt::Key_F6) << false;
+    QTest::newRow("Shift+F6 from the tree") << false << QKeySequence(Qt::SHIFT | Qt::Key_F6) << true;
+}
+
+void TestMainFrame::paneKeys()
+{
+    QFETCH(bool, fromForm);
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, toForm);
     QApplication::setActiveWindow(&frame());
     const QModelIndex record = addRecord("Mail", KindPassword, "Work");
     frame().leftView()->SetLockState(false);
     frame().leftView()->selectItem(record);
     QVERIFY(frame().leftView()->hasFocus());
-
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
-        frame().leftView()->setFocus();
-        QTest::keySequence(&frame(), keys);
-        QWidget* form = frame().rightFrame()->form(CRightFrame::FormPass);
-        QVERIFY2(form->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == form,
-                 qPrintable(keys.toString()));
+    QWidget* form = frame().rightFrame()->form(CRightFrame::FormPass);
+    const auto inForm = [form] {
+        return form->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == form;
+    };
+    if (fromForm) {
+        QTest::keySequence(&frame(), QKeySequence(Qt::Key_F6));
+        QVERIFY(inForm());
     }
+
+    QTest::keySequence(QApplication::focusWidget(), keys);
+    QCOMPARE(inForm(), toForm);
+    QCOMPARE(frame().leftView()->hasFocus(), !toForm);
     // A new selection brings the focus back to the tree.
     frame().leftView()->selectItem(frame().document().model().root());
     QVERIFY(frame().leftView()->hasFocus());
+}
+
+void TestMainFrame::findKeys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("fromForm");
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)}) {
+        QTest::addRow("%s in the tree", qPrintable(keys.toString())) << keys << false;
+        QTest::addRow("%s in a form's field", qPrintable(keys.toString())) << keys << true;
+    }
+}
+
+void TestMainFrame::findKeys()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, fromForm);
+    QApplication::setActiveWindow(&frame());
+    const QModelIndex record = addRecord("Mail", KindPassword, "Work");
+    frame().leftView()->SetLockState(false);
+    frame().leftView()->selectItem(record);
+    if (fromForm)
+        QTest::keySequence(&frame(), QKeySequence(Qt::Key_F6));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(frame().rightFrame()->isAncestorOf(focus), fromForm);
+
+    ScriptedDialogs dialogs;
+    QTest::keySequence(focus, keys);
+    QCOMPARE(dialogs.types(), QStringList{"CFindDlg"});
+    QCOMPARE(dialogs.shown().constFirst().title, QStringLiteral("Find"));
 }
 
 void TestMainFrame::formsFollowSelection()

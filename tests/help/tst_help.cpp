@@ -317,22 +317,32 @@ void TestHelp::contentsAndIndexFilled()
 
 void TestHelp::missingHelpFile_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("not a help file") << QByteArray("this is not a help collection");
+    // The collection (.qhc) and the pages it names (.qch) as they lie in the program's folder.
+    QTest::addColumn<QByteArray>("collection"); // empty: no such file
+    QTest::addColumn<QByteArray>("pages");      // empty: no such file
+    QFile built(CProgramFiles::current().helpFilePath());
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    const QByteArray collection = built.readAll();
+    QTest::newRow("missing") << QByteArray() << QByteArray();
+    QTest::newRow("not a help file") << QByteArray("this is not a help collection") << QByteArray();
+    QTest::newRow("pages missing") << collection << QByteArray();
+    QTest::newRow("pages not a help file") << collection << QByteArray("these are not help pages");
 }
 
 void TestHelp::missingHelpFile()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, collection);
+    QFETCH(QByteArray, pages);
     QTemporaryDir dir;
     CScopedProgramFiles files(CProgramFiles(dir.path(), QString(), QString()));
     const QString path = dir.filePath(QStringLiteral("Qllry.qhc"));
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    const auto write = [](const QString& name, const QByteArray& content) {
+        QFile file(name);
+        return content.isEmpty() ||
+               (file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    };
+    QVERIFY(write(path, collection));
+    QVERIFY(write(dir.filePath(QStringLiteral("Qllry.qch")), pages));
     ScriptedMessages messages;
     messages.answerNext(MessageAnswer::Ok);
     QVERIFY(!CHelpFile().open(QStringLiteral("/index.html"), CHelpFile::Command::ShowContents));

@@ -1,30 +1,36 @@
 #include "app/activity.h"
+#include "app/help/helpfile.h"
 #include "app/help/helpwindow.h"
 #include "app/help/programfiles.h"
+#include "app/modaldialogs.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
 #include "options/optgeneral.h"
 #include "options/options.h"
 #include "options/optsecurity.h"
+#include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "testsettings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHelpIndexWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <memory>
 
 namespace {
 
 const QString EncryptAdvice =
-    QStringLiteral("For the best security, you should always encrypt with your unlock passord. ");
+    QStringLiteral("For the best security, you should always encrypt with your unlock password. ");
 
 template <typename T> T* child(QWidget& parent, const char* name)
 {
@@ -111,8 +117,12 @@ private slots:
     void securityApplyRestartsIdleTimer();
     void f1OpensPageHelp();
     void f1WithoutHelpFile();
+    void helpUsableBesideModalSheet_data();
+    void helpUsableBesideModalSheet();
 
 private:
+    void workHelpWindow(CHelpWindow& help);
+
     std::unique_ptr<TemporarySettings> m_store;
 };
 
@@ -526,6 +536,86 @@ void TestOptions::f1WithoutHelpFile()
     QCOMPARE(messages.texts(), QStringList{"Unable to open help file: " + folder.path() + "/Qllry.qhc"});
     QVERIFY(!CHelpWindow::current());
     QVERIFY(sheet.dialog->isVisible());
+}
+
+void TestOptions::helpUsableBesideModalSheet_data()
+{
+    QTest::addColumn<bool>("openBefore");
+    QTest::newRow("opened with F1") << false;
+    QTest::newRow("open before the sheet") << true;
+}
+
+void TestOptions::helpUsableBesideModalSheet()
+{
+    QFETCH(bool, openBefore);
+    CSettings settings;
+    QWidget mainWindow;
+    auto* mainButton = new QPushButton(QStringLiteral("Behind the sheet"), &mainWindow);
+    QSignalSpy mainClicked(mainButton, &QPushButton::clicked);
+    mainWindow.show();
+    if (openBefore)
+        QVERIFY(
+            CHelpFile().open(QString::fromLatin1(CHelpFile::IndexTopic), CHelpFile::Command::ShowContents));
+
+    // The sheet as the main window runs it: modal, through the program's seam.
+    COptions sheet(settings, &mainWindow);
+    ScriptedDialogs dialogs;
+    QPointer<CHelpWindow> help;
+    bool sheetOpenAfterwards = false;
+    dialogs.drive([&](QDialog& dialog) {
+        ScriptedDialogs::showModally(dialog);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
+        help = CHelpWindow::current();
+        if (help)
+            workHelpWindow(*help);
+        sheetOpenAfterwards = dialog.isVisible();
+        // The sheet itself stays modal to the main window.
+        QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          mainButton->geometry().center());
+        dialog.reject();
+        return dialog.result();
+    });
+    CModalDialogs::run(sheet);
+    QVERIFY(help);
+    QVERIFY2(sheetOpenAfterwards, "the sheet stays open beside the help");
+    QCOMPARE(mainClicked.size(), 0);
+}
+
+// Uses the help window the way a user does, with input that reaches it through its own window,
+// where a modal dialog that blocks it would swallow every key and click.
+void TestOptions::workHelpWindow(CHelpWindow& help)
+{
+    QVERIFY(help.isVisible());
+    QCOMPARE(help.currentPage().path(), QStringLiteral("/doc/opts_gen.html"));
+    QWindow* window = help.windowHandle();
+    help.resize(400, 200);
+
+    // Scrolling the page.
+    auto* page = help.findChild<QTextBrowser*>(QStringLiteral("page"));
+    page->setFocus();
+    QScrollBar* scroll = page->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    QTest::keyClick(window, Qt::Key_PageDown);
+    QVERIFY(scroll->value() > 0);
+
+    // Following a link from the keyboard.
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(help.currentPage().path() != QStringLiteral("/doc/opts_gen.html"));
+
+    // The Index tab, clicked, and an entry chosen in it.
+    auto* tabs = help.findChild<QTabWidget*>(QStringLiteral("navigation"));
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, bar->mapTo(&help, bar->tabRect(1).center()));
+    QCOMPARE(help.currentNavigation(), QStringLiteral("Index"));
+    auto* index = help.findChild<QHelpIndexWidget*>(QStringLiteral("index"));
+    QVERIFY(QTest::qWaitFor([index] { return index->model()->rowCount() > 0; }));
+    index->setFocus();
+    for (const char key : QByteArray("Lock after"))
+        QTest::keyClick(window, key);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(help.currentPage().path(), QStringLiteral("/doc/opts_sec.html"));
 }
 
 QTEST_MAIN(TestOptions)

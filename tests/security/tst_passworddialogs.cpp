@@ -35,7 +35,7 @@ const QString CancelQuestion = QStringLiteral(
 const QString Mismatch = QStringLiteral("Verify password does not match!");
 const QString ShortPassword =
     QStringLiteral("Passwords that are less than 6 characters are not very secure.  It is "
-                   "recommended that you have a password greater than 6 charaters long.  ");
+                   "recommended that you have a password greater than 6 characters long.  ");
 
 template <typename T> T* child(QWidget& parent, const char* name)
 {

@@ -17,3 +17,9 @@ QStringList ScriptedDialogs::types() const
         result << dialog.type;
     return result;
 }
+
+void ScriptedDialogs::showModally(QDialog& dialog)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+}

@@ -30,6 +30,9 @@ public:
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     void drive(Drive drive) { m_drive = std::move(drive); }
+    // Puts the dialog on screen as exec() does, application modal, but leaves the loop to the
+    // drive function: what the dialog opens meets the same modal state as in the program.
+    static void showModally(QDialog& dialog);
     const QList<ShownDialog>& shown() const { return m_shown; }
     // The class names of the dialogs shown, in order.
     QStringList types() const;

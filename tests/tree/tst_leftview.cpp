@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -137,12 +138,16 @@ private slots:
 
     void labelEdit_data();
     void labelEdit();
+    void f2RenamesFolderOrRecord_data();
+    void f2RenamesFolderOrRecord();
     void renameItemReselects();
     void editEndedByMovingSelectionLeavesItMoved();
 
     void contextMenuPerLevel_data();
     void contextMenuPerLevel();
     void rightClickSelectsAndPopsUp();
+    void keyboardOpensItemMenu_data();
+    void keyboardOpensItemMenu();
     void contextMenuCommandIsAnnounced();
 
     void lockState();
@@ -404,6 +409,44 @@ void TestLeftView::labelEdit()
     QCOMPARE(t.view.currentIndex(), QModelIndex(edited));
 }
 
+void TestLeftView::f2RenamesFolderOrRecord_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("label"); // after typing "Renamed" and Return
+    QTest::newRow("record") << "Bank"
+                            << "Renamed";
+    QTest::newRow("folder") << "Misc"
+                            << "Renamed";
+    QTest::newRow("root") << "root"
+                          << "Quillory";
+}
+
+void TestLeftView::f2RenamesFolderOrRecord()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, label);
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expandAll();
+    const QPersistentModelIndex renamed = itemNamed(t, item);
+    t.view.selectItem(renamed);
+
+    QTest::keyClick(&t.view, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(t.view.indexWidget(renamed));
+    const bool root = t.model.IsRoot(renamed);
+    QCOMPARE(t.view.isEditingLabel(), !root);
+    if (editor) {
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Renamed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!t.view.isEditingLabel());
+    }
+    QCOMPARE(QString::fromUtf8(t.model.label(renamed)), label);
+    QCOMPARE(t.model.isModified(), !root);
+    QCOMPARE(t.view.currentIndex(), QModelIndex(renamed));
+}
+
 void TestLeftView::renameItemReselects()
 {
     Tree& t = *m_tree;
@@ -452,9 +495,9 @@ void TestLeftView::contextMenuPerLevel_data()
     QTest::newRow("root, unlocked") << "root" << false << root << QList<bool>{false, true, true, true};
     QTest::newRow("root, locked") << "root" << true << root << QList<bool>{true, false, true, true};
     QTest::newRow("folder") << "Passwords" << false
-                            << QStringList{"&New Record\t Alt+INS", "&Rename", "&Delete\tAlt+DEL"}
+                            << QStringList{"&New Record\t Alt+INS", "&Rename\tF2", "&Delete\tAlt+DEL"}
                             << QList<bool>{true, true, true};
-    QTest::newRow("record") << "Bank" << false << QStringList{"&Rename", "&Delete\tAlt+DEL"}
+    QTest::newRow("record") << "Bank" << false << QStringList{"&Rename\tF2", "&Delete\tAlt+DEL"}
                             << QList<bool>{true, true};
 }
 
@@ -497,8 +540,59 @@ void TestLeftView::rightClickSelectsAndPopsUp()
     QApplication::sendEvent(t.view.viewport(), &event);
 
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.licence));
-    QCOMPARE(shownCaptions, QStringList({"&Rename", "&Delete\tAlt+DEL"}));
+    QCOMPARE(shownCaptions, QStringList({"&Rename\tF2", "&Delete\tAlt+DEL"}));
     QVERIFY(activity.size() >= 1);
+}
+
+void TestLeftView::keyboardOpensItemMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("captions");
+
+    const QStringList root{"&Unlock", "&Lock", "-", "&Create Folder..."};
+    const QStringList folder{"&New Record\t Alt+INS", "&Rename\tF2", "&Delete\tAlt+DEL"};
+    const QStringList record{"&Rename\tF2", "&Delete\tAlt+DEL"};
+    for (const auto& [name, key, modifiers] : {std::tuple{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+                                               std::tuple{"Menu", Qt::Key_Menu, Qt::NoModifier}}) {
+        QTest::addRow("%s on the root", name) << "root" << int(key) << int(modifiers) << root;
+        QTest::addRow("%s on a folder", name) << "Passwords" << int(key) << int(modifiers) << folder;
+        QTest::addRow("%s on a record", name) << "Note" << int(key) << int(modifiers) << record;
+    }
+}
+
+void TestLeftView::keyboardOpensItemMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, captions);
+    Tree& t = *m_tree;
+    t.view.resize(260, 80);
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expandAll();
+    const QModelIndex selected = itemNamed(t, item);
+    t.view.selectItem(selected);
+
+    QStringList shownCaptions;
+    QPoint shownAt;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownCaptions = ::captions(popup);
+            shownAt = popup->pos();
+            popup->close();
+        }
+    });
+    QTest::keyClick(&t.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(shownCaptions, captions);
+    // At the item, scrolled into view first.
+    const QRect row = t.view.visualRect(selected);
+    QVERIFY(t.view.viewport()->rect().contains(row.center()));
+    QVERIFY(QRect(t.view.viewport()->mapToGlobal(row.topLeft()), row.size()).contains(shownAt));
+    QCOMPARE(t.view.currentIndex(), selected);
 }
 
 void TestLeftView::contextMenuCommandIsAnnounced()

@@ -2,7 +2,7 @@
 
 #include "app/help/webpage.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -76,6 +77,11 @@ bool CHelpWindow::setUp()
     if (namespaces.isEmpty())
         return false;
     m_namespace = namespaces.constFirst();
+    // The collection lists the pages but holds none: when the file beside it that does is missing
+    // or unreadable, every page would be blank.
+    const QList<QUrl> pages = m_engine->files(m_namespace, QString());
+    if (pages.isEmpty() || m_engine->fileData(pages.constFirst()).isEmpty())
+        return false;
 
     QHelpContentWidget* contents = m_engine->contentWidget();
     QHelpIndexWidget* index = m_engine->indexWidget();
@@ -114,6 +120,26 @@ void CHelpWindow::showTopic(const QString& topic, CHelpFile::Command command)
         show();
     raise();
     activateWindow();
+}
+
+bool CHelpWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked)
+        joinModalWindow();
+    return QWidget::event(event);
+}
+
+void CHelpWindow::joinModalWindow()
+{
+    // A modal dialog (the Options sheet asking for a page's help, or any dialog opened while the
+    // help is up) would block this window until it closes. As the dialog's transient window the
+    // help is never blocked on its account; to the window manager it stays an ordinary window.
+    QWindow* const own = windowHandle();
+    QWindow* const modal = QGuiApplication::modalWindow();
+    // A dialog of the help window's own keeps blocking it.
+    if (!own || !modal || modal == own || own->isAncestorOf(modal, QWindow::IncludeTransients))
+        return;
+    own->setTransientParent(modal);
 }
 
 void CHelpWindow::showPage(const QUrl& url)

@@ -10,7 +10,8 @@ class QSplitter;
 class QTabWidget;
 
 // Shows the pages of a help file, the way a help viewer does: the Contents and the Index on the
-// left, the page on the right. There is one such window at a time; it belongs to no other window.
+// left, the page on the right. There is one such window at a time; it belongs to no other window,
+// and no modal dialog keeps the user from it.
 class CHelpWindow : public QWidget
 {
     Q_OBJECT
@@ -41,8 +42,12 @@ public:
     // "Contents" or "Index": the navigation tab in front.
     QString currentNavigation() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     explicit CHelpWindow(const QString& path);
+    void joinModalWindow();
     bool setUp();
     void showPage(const QUrl& url);
 
