@@ -2,6 +2,7 @@
 // through the real main window: its toolbar, menus, shortcuts and the tree's pop-up menus.
 #include "app/activity.h"
 #include "app/settings.h"
+#include "app/settingsstore.h"
 #include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "find/findcommands.h"
@@ -10,6 +11,8 @@
 #include "frame/idlelocktimer.h"
 #include "frame/mainframe.h"
 #include "frame/rightframe.h"
+#include "options/options.h"
+#include "options/optsecurity.h"
 #include "tips/wavesound.h"
 #include "tree/addrecorddlg.h"
 #include "tree/leftview.h"
@@ -23,10 +26,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +68,7 @@ private slots:
     void deleteWithAltDel();
     void findAndFindNext();
     void idleTimerLocks();
+    void lockAfterIsAtLeastAMinute();
     void changePassword_data();
     void changePassword();
     void closeWhileLocked();
@@ -514,6 +520,38 @@ void TestLockingWiring::idleTimerLocks()
     QVERIFY(!idle.isRunning());
     tree().selectItem(item("Notes"));
     QVERIFY(idle.isRunning());
+}
+
+// "Lock after" with an emptied minutes box: one minute, not a lock after every click.
+void TestLockingWiring::lockAfterIsAtLeastAMinute()
+{
+    fillDocument();
+    m_dialogs->drive([](QDialog& dialog) {
+        auto* sheet = qobject_cast<COptions*>(&dialog);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        sheet->show();
+        sheet->findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentWidget(sheet->securityPage());
+        sheet->findChild<QCheckBox*>(QStringLiteral("lockAfter"))->click();
+        auto* minutes = sheet->findChild<QLineEdit*>(QStringLiteral("minutes"));
+        minutes->selectAll();
+        QTest::keyClick(minutes, Qt::Key_Backspace);
+        QTest::keyClicks(minutes, QStringLiteral("0"));
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        return sheet->result();
+    });
+    choose(CommandId::ViewOptions, Path::Menu);
+    QCOMPARE(m_dialogs->types(), QStringList({"COptions"}));
+
+    CSettings& settings = frame().settings();
+    QVERIFY(settings.lockAfter);
+    QCOMPARE(settings.lockInterval, CSettings::MillisecondsPerMinute);
+    CIdleLockTimer& idle = frame().idleLockTimer();
+    QVERIFY(idle.isRunning());
+    QCOMPARE(idle.interval(), CSettings::MillisecondsPerMinute);
+    CSettings stored;
+    stored.load(CSettingsStore());
+    QCOMPARE(stored.lockInterval, CSettings::MillisecondsPerMinute);
 }
 
 // ---- Change Password ----------------------------------------------------------------------------
