@@ -54,6 +54,8 @@ private slots:
     void startupFile_data();
     void startupFile();
     void relativeDefaultFileIsInProgramFolder();
+    void zeroByteFileKeepsItsName_data();
+    void zeroByteFileKeepsItsName();
     void tipComesAfterFirstRunOffer();
     void tipOfTheDayAtStartUp_data();
     void tipOfTheDayAtStartUp();
@@ -263,6 +265,42 @@ void TestStartup::relativeDefaultFileIsInProgramFolder()
     CQllryApp app({});
     QVERIFY(app.InitInstance());
     QCOMPARE(app.mainFrame()->document().path(), inProgramFolder);
+    QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
+void TestStartup::zeroByteFileKeepsItsName_data()
+{
+    QTest::addColumn<bool>("commandLine"); // else "Reload last file"
+    QTest::addColumn<bool>("firstRun");
+    QTest::newRow("command line") << true << false;
+    QTest::newRow("command line, first run: no offer") << true << true;
+    QTest::newRow("reload last file") << false << false;
+}
+
+// An empty file opens as an empty document with its own name, however start-up came to it.
+void TestStartup::zeroByteFileKeepsItsName()
+{
+    QFETCH(bool, commandLine);
+    QFETCH(bool, firstRun);
+    const QString path = m_dir.filePath(QStringLiteral("empty.qly"));
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    {
+        CSettingsStore store;
+        if (!commandLine)
+            store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), path);
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), firstRun ? 1 : 0);
+    }
+
+    CQllryApp app(commandLine ? QStringList{path} : QStringList());
+    QVERIFY(app.InitInstance());
+    const CQlryDoc& document = app.mainFrame()->document();
+    QCOMPARE(document.path(), path);
+    QCOMPARE(QString::fromUtf8(document.model().label(document.model().root())), QStringLiteral("empty.qly"));
+    QCOMPARE(document.model().folderCount(), 0);
+    QVERIFY(m_messages->shown().isEmpty());
     QVERIFY(app.mainFrame()->close());
     app.ExitInstance();
 }
