@@ -110,7 +110,8 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
 
     const auto signature = static_cast<OuterSignature>(qFromLittleEndian<quint32>(file.constData()));
     outcome.passPhraseSignature = signature == OuterSignature::PassPhrase;
-    if (!outcome.passPhraseSignature && signature != OuterSignature::Password) {
+    outcome.passwordSignature = signature == OuterSignature::Password;
+    if (!outcome.passPhraseSignature && !outcome.passwordSignature) {
         CMessageService::show(QStringLiteral("Not a valid Quillory file"), MessageIcon::Stop);
         return outcome;
     }
@@ -121,7 +122,7 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
     }
 
     std::optional<QByteArray> keyText; // none: the built-in pass phrase
-    if (signature == OuterSignature::Password) {
+    if (outcome.passwordSignature) {
         keyText = askPassword ? askPassword(passwordPrompt(fileName)) : std::nullopt;
         if (!keyText) {
             CMessageService::show(QStringLiteral("Unable to decrypt file"), MessageIcon::Stop);

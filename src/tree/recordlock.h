@@ -21,6 +21,10 @@ class CRecordLock : public QObject, public CCommandTarget
 public:
     static constexpr const char* LockedMessage = "Sorry, records are locked";
     static constexpr const char* PasswordChangedMessage = "Password has been changed";
+    // Asked when an unlock password is set while the file is keyed by the built-in pass phrase.
+    static constexpr const char* EncipherQuestion =
+        "Anyone who has Quillory can open this file and read your records, this password included."
+        "\nEncipher the file with this password?";
 
     // Works on the view's model, which must be the document's hierarchy. Until settings are
     // given, the lock keeps its own defaults.
@@ -70,6 +74,8 @@ public:
 signals:
     // The locked flag changed.
     void lockedChanged(bool locked);
+    // The unlock password or "Encrypt file with password" changed, and maybe the file's key.
+    void keyChanged();
 
 private:
     CHierarchyModel* model() const;
@@ -77,6 +83,12 @@ private:
     bool hasFolders() const;
     void setLocked(bool locked);
     void selectRoot();
+    bool lock(bool collapse, bool offerPassword);
+    bool runLockCommand(bool offerPassword);
+    // The first-password question of a lock; the lock or unlock goes ahead whatever the answer.
+    void askFirstPassword();
+    // A new, non-empty unlock password: offers to key the file with it when it is not.
+    void adoptPassword(const QByteArray& password);
     QWidget* dialogParent() const;
 
     QTreeView& m_view;

@@ -17,6 +17,7 @@
 #include "scriptedprompts.h"
 #include "testsettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -56,6 +57,8 @@ private slots:
     void relativeDefaultFileIsInProgramFolder();
     void zeroByteFileKeepsItsName_data();
     void zeroByteFileKeepsItsName();
+    void passwordFileKeepsItsKey_data();
+    void passwordFileKeepsItsKey();
     void tipComesAfterFirstRunOffer();
     void tipOfTheDayAtStartUp_data();
     void tipOfTheDayAtStartUp();
@@ -302,6 +305,61 @@ void TestStartup::zeroByteFileKeepsItsName()
     QCOMPARE(document.model().folderCount(), 0);
     QVERIFY(m_messages->shown().isEmpty());
     QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
+void TestStartup::passwordFileKeepsItsKey_data()
+{
+    // How the pass-phrase state came about before the password file is opened.
+    QTest::addColumn<QString>("before");
+    QTest::newRow("last file reloaded was keyed by the pass phrase") << "reload";
+    QTest::newRow("option off, password file on the command line") << "option off";
+}
+
+// A password file is saved with its password again, whatever key the file before it had, and
+// whether start-up or File Open opened it.
+void TestStartup::passwordFileKeepsItsKey()
+{
+    QFETCH(QString, before);
+    const QString phrase = m_dir.filePath(QStringLiteral("phrase.qly"));
+    const QString secret = m_dir.filePath(QStringLiteral("secret.qly"));
+    QVERIFY(writePassPhraseFile(phrase));
+    QVERIFY(writeKeyedFile(secret, "s3cret"));
+    const bool reload = before == QLatin1String("reload");
+    {
+        CSettingsStore store;
+        CSettings options;
+        options.encryptFileWithPassword = reload;
+        options.save(store);
+        if (reload)
+            store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), phrase);
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    }
+
+    if (!reload)
+        m_prompts->typePassword("s3cret");
+    CQllryApp app(reload ? QStringList() : QStringList{secret});
+    QVERIFY(app.InitInstance());
+    CMainFrame& frame = *app.mainFrame();
+    QApplication::setActiveWindow(&frame);
+    if (reload) {
+        QCOMPARE(frame.document().path(), phrase);
+        QVERIFY(!frame.settings().encryptFileWithPassword);
+        // File Open, with its dialog and the password prompt.
+        m_prompts->chooseFile(secret);
+        m_prompts->typePassword("s3cret");
+        QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    }
+    QCOMPARE(frame.document().path(), secret);
+    QVERIFY(frame.settings().encryptFileWithPassword);
+
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileSignature(secret), quint32(OuterSignature::Password));
+    QVERIFY(opensWith(secret, "s3cret"));
+    QVERIFY(!opensWith(secret, "wrong"));
+    QVERIFY(m_messages->shown().isEmpty());
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QVERIFY(frame.close());
     app.ExitInstance();
 }
 

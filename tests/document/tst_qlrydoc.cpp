@@ -262,8 +262,12 @@ void TestQlryDoc::openFiles_data()
         << sampleFile({}, true) << none << true << silent << true << QByteArray() << false << true << 2;
     QTest::newRow("password, option on") << passwordFile << QByteArray("secret") << true << silent << true
                                          << QByteArray("secret") << true << false << 2;
+    // Opened with its password, saved with it: the option follows the file both ways.
     QTest::newRow("password, option off") << passwordFile << QByteArray("secret") << false << silent << true
-                                          << QByteArray("secret") << false << true << 2;
+                                          << QByteArray("secret") << true << false << 2;
+    QTest::newRow("wrong password, option off")
+        << passwordFile << QByteArray("Secret") << false << QStringList{Decryption, Unexpected} << false
+        << QByteArray() << true << false << 0;
     QTest::newRow("wrong password") << passwordFile << QByteArray("Secret") << true
                                     << QStringList{Decryption, Unexpected} << false << QByteArray() << true
                                     << false << 0;

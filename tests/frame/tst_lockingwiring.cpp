@@ -11,6 +11,7 @@
 #include "frame/idlelocktimer.h"
 #include "frame/mainframe.h"
 #include "frame/rightframe.h"
+#include "frame/statusbar.h"
 #include "options/options.h"
 #include "options/optsecurity.h"
 #include "tips/wavesound.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,6 +71,8 @@ private slots:
     void findAndFindNext();
     void idleTimerLocks();
     void lockAfterIsAtLeastAMinute();
+    void settingPasswordOffersToEncipher_data();
+    void settingPasswordOffersToEncipher();
     void changePassword_data();
     void changePassword();
     void closeWhileLocked();
@@ -552,6 +556,62 @@ void TestLockingWiring::lockAfterIsAtLeastAMinute()
     CSettings stored;
     stored.load(CSettingsStore());
     QCOMPARE(stored.lockInterval, CSettings::MillisecondsPerMinute);
+}
+
+void TestLockingWiring::settingPasswordOffersToEncipher_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("encipher");
+    for (const char* how : {"first lock", "Change Password"}) {
+        QTest::addRow("%s, Yes", how) << QString::fromLatin1(how) << true;
+        QTest::addRow("%s, No", how) << QString::fromLatin1(how) << false;
+    }
+}
+
+// A password set on a file keyed by the pass phrase: the user is asked whether the file should be
+// keyed with it too, and the answer decides what the next save writes.
+void TestLockingWiring::settingPasswordOffersToEncipher()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, encipher);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plain.qly"));
+    QVERIFY(writePassPhraseFile(path));
+    frame().openFiles({path});
+    CSettings& settings = frame().settings();
+    QVERIFY(!settings.encryptFileWithPassword);
+    const QLabel* keyPane = frame().frameStatusBar()->pane(CStatusBar::KeyPane);
+    QCOMPARE(keyPane->text(), QString::fromLatin1(CStatusBar::NoPasswordKeyText));
+    // Without a password the records open without a question.
+    choose(CommandId::Unlock, Path::RootMenu);
+    QVERIFY(!tree().IsLocked());
+
+    QStringList expected{QString::fromLatin1(CRecordLock::EncipherQuestion)};
+    m_messages->answerNext(encipher ? MessageAnswer::Yes : MessageAnswer::No);
+    m_prompts->typeUnlockPassword("pw");
+    if (how == QLatin1String("first lock")) {
+        choose(CommandId::Lock, Path::Toolbar);
+    } else {
+        m_messages->answerNext(MessageAnswer::Ok);
+        expected << QString::fromLatin1(CRecordLock::PasswordChangedMessage);
+        choose(CommandId::ChangePassword, Path::Menu);
+    }
+
+    QCOMPARE(settings.unlockPassword, QByteArray("pw"));
+    QCOMPARE(m_messages->texts(), expected);
+    const MessageRequest& question = m_messages->shown().at(0);
+    QCOMPARE(question.icon, MessageIcon::Question);
+    QCOMPARE(question.buttons, MessageButtons::YesNo);
+    QCOMPARE(question.defaultAnswer, MessageAnswer::Yes);
+    QCOMPARE(settings.encryptFileWithPassword, encipher);
+    QCOMPARE(model().isModified(), encipher);
+    QCOMPARE(keyPane->text(),
+             QString::fromLatin1(encipher ? CStatusBar::PasswordKeyText : CStatusBar::NoPasswordKeyText));
+
+    QTest::keyClick(&frame(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileSignature(path), quint32(encipher ? OuterSignature::Password : OuterSignature::PassPhrase));
+    QVERIFY(opensWith(path, "pw"));
+    QCOMPARE(opensWith(path, "wrong"), !encipher);
 }
 
 // ---- Change Password ----------------------------------------------------------------------------

@@ -190,16 +190,24 @@ void TestRecordLock::firstLockAsksForPassword_data()
     QTest::addColumn<bool>("encrypt");
     QTest::addColumn<bool>("answered");
     QTest::addColumn<QByteArray>("typed");
+    // The answer to the question whether to key the file with the password; empty: not asked.
+    QTest::addColumn<QString>("encipher");
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<bool>("modified");
 
-    QTest::newRow("password chosen") << true << true << true << QByteArray("secret") << QByteArray("secret")
-                                     << true;
-    QTest::newRow("password chosen, file not keyed with it")
-        << true << false << true << QByteArray("secret") << QByteArray("secret") << false;
-    QTest::newRow("cancelled") << true << true << false << QByteArray() << QByteArray() << false;
-    QTest::newRow("empty password") << true << true << true << QByteArray("") << QByteArray() << false;
-    QTest::newRow("no question asked") << false << true << false << QByteArray() << QByteArray() << false;
+    QTest::newRow("password chosen") << true << true << true << QByteArray("secret") << QString()
+                                     << QByteArray("secret") << true;
+    QTest::newRow("password chosen, file not keyed with it, keyed now")
+        << true << false << true << QByteArray("secret") << "Yes" << QByteArray("secret") << true;
+    QTest::newRow("password chosen, file not keyed with it, left so")
+        << true << false << true << QByteArray("secret") << "No" << QByteArray("secret") << false;
+    QTest::newRow("cancelled") << true << true << false << QByteArray() << QString() << QByteArray() << false;
+    QTest::newRow("cancelled, file not keyed with a password")
+        << true << false << false << QByteArray() << QString() << QByteArray() << false;
+    QTest::newRow("empty password") << true << true << true << QByteArray("") << QString() << QByteArray()
+                                    << false;
+    QTest::newRow("no question asked")
+        << false << true << false << QByteArray() << QString() << QByteArray() << false;
 }
 
 void TestRecordLock::firstLockAsksForPassword()
@@ -208,9 +216,13 @@ void TestRecordLock::firstLockAsksForPassword()
     QFETCH(bool, encrypt);
     QFETCH(bool, answered);
     QFETCH(QByteArray, typed);
+    QFETCH(QString, encipher);
     QFETCH(QByteArray, password);
     QFETCH(bool, modified);
 
+    ScriptedMessages shown;
+    if (!encipher.isEmpty())
+        shown.answerNext(encipher == QLatin1String("Yes") ? MessageAnswer::Yes : MessageAnswer::No);
     ScriptedPrompts prompts;
     LockBench bench;
     bench.settings.promptForUnlockPassword = prompt;
@@ -232,6 +244,15 @@ void TestRecordLock::firstLockAsksForPassword()
         QVERIFY(prompts.asked(Kind::UnlockPassword).first().flag); // the first-password form
     QCOMPARE(bench.settings.unlockPassword, password);
     QCOMPARE(bench.model.isModified(), modified);
+    QCOMPARE(shown.texts(), encipher.isEmpty()
+                                ? QStringList()
+                                : QStringList{QString::fromLatin1(CRecordLock::EncipherQuestion)});
+    if (!encipher.isEmpty()) {
+        QCOMPARE(shown.shown().at(0).icon, MessageIcon::Question);
+        QCOMPARE(shown.shown().at(0).buttons, MessageButtons::YesNo);
+        QCOMPARE(shown.shown().at(0).defaultAnswer, MessageAnswer::Yes);
+    }
+    QCOMPARE(bench.settings.encryptFileWithPassword, encrypt || encipher == QLatin1String("Yes"));
     // Locked in every case: the root closed with its closed picture, the sound played.
     QVERIFY(bench.lock.IsLocked());
     QVERIFY(bench.lock.lockedFlag());
@@ -455,11 +476,17 @@ void TestRecordLock::changePassword_data()
     QTest::addColumn<QStringList>("messages");
 
     const QStringList changed{QStringLiteral("Password has been changed")};
+    // Yes is the answer the question whether to key the file with the password gets.
+    const QStringList encipherAndChanged{QString::fromLatin1(CRecordLock::EncipherQuestion),
+                                         QStringLiteral("Password has been changed")};
     QTest::newRow("first password") << QByteArray() << true << true << QByteArray("secret") << true << false
                                     << QByteArray("secret") << true << changed;
     QTest::newRow("first password, file not keyed with it")
         << QByteArray() << true << true << QByteArray("secret") << false << false << QByteArray("secret")
-        << false << changed;
+        << true << encipherAndChanged;
+    QTest::newRow("changed, file not keyed with it, while locked")
+        << QByteArray("old") << true << true << QByteArray("newer") << false << true << QByteArray("newer")
+        << true << encipherAndChanged;
     QTest::newRow("changed") << QByteArray("old") << true << true << QByteArray("newer") << true << false
                              << QByteArray("newer") << true << changed;
     QTest::newRow("changed while locked") << QByteArray("old") << true << true << QByteArray("newer") << true
@@ -511,7 +538,9 @@ void TestRecordLock::changePassword()
         else
             prompts.cancelUnlockPassword();
     }
-    shown.answerNext(MessageAnswer::Ok, int(messages.size()));
+    for (const QString& message : std::as_const(messages))
+        shown.answerNext(message == QLatin1String(CRecordLock::EncipherQuestion) ? MessageAnswer::Yes
+                                                                                 : MessageAnswer::Ok);
     QVERIFY(bench.lock.handleCommand(CommandId::ChangePassword));
 
     QCOMPARE(prompts.asked(Kind::Password).size(), current.isEmpty() ? 0 : 1);
@@ -522,7 +551,10 @@ void TestRecordLock::changePassword()
     QCOMPARE(bench.model.isModified(), modified);
     QCOMPARE(shown.texts(), messages);
     for (const MessageRequest& request : shown.shown())
-        QCOMPARE(request.icon, MessageIcon::Information);
+        QCOMPARE(request.icon, request.text == QLatin1String(CRecordLock::EncipherQuestion)
+                                   ? MessageIcon::Question
+                                   : MessageIcon::Information);
+    QCOMPARE(bench.settings.encryptFileWithPassword, encrypt || messages.size() == 2);
     // The lock state is not Change Password's business.
     QCOMPARE(bench.lock.IsLocked(), locked);
 }
