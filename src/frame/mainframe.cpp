@@ -148,7 +148,11 @@ void CMainFrame::createLockingAndFind()
     // Not running until the first sign of activity.
     m_idle = new CIdleLockTimer(*m_settings, this);
     m_idle->setLockedQuery(locked);
-    connect(m_idle, &CIdleLockTimer::lockRequested, this, [this] { executeCommand(CommandId::Lock); });
+    // Nobody may be there to answer: the idle lock hides the records first and asks later.
+    connect(m_idle, &CIdleLockTimer::lockRequested, this, [this] {
+        m_leftView->recordLock().idleLock();
+        scheduleCommandUi();
+    });
     connect(&m_leftView->recordLock(), &CRecordLock::keyChanged, this, &CMainFrame::updateKeyPane);
 }
 

@@ -67,6 +67,7 @@ void CRecordLock::setLocked(bool locked)
 bool CRecordLock::IsLocked()
 {
     if (!hasFolders()) {
+        m_firstPasswordDeferred = false;
         setLocked(false);
         return false;
     }
@@ -129,7 +130,11 @@ bool CRecordLock::ConfirmUnlock()
     if (!hasFolders())
         return false;
     CSettings& settings = *m_settings;
-    if (!settings.unlockPassword.isEmpty()) {
+    const bool deferred = std::exchange(m_firstPasswordDeferred, false);
+    if (deferred && settings.promptForUnlockPassword && settings.unlockPassword.isEmpty()) {
+        // The question an idle lock held back; as at a lock, the answer does not stop the unlock.
+        askFirstPassword();
+    } else if (!settings.unlockPassword.isEmpty()) {
         // The dialog itself refuses a wrong password; only OK with the right one comes back.
         std::optional<QByteArray> typed =
             CPromptService::askPassword({&settings, /*check=*/true, QString(), dialogParent()});
@@ -157,6 +162,13 @@ bool CRecordLock::runLockCommand(bool offerPassword)
     return true;
 }
 
+void CRecordLock::idleLock()
+{
+    const bool wouldAsk = m_settings->promptForUnlockPassword && m_settings->unlockPassword.isEmpty();
+    if (runLockCommand(false) && wouldAsk)
+        m_firstPasswordDeferred = true;
+}
+
 void CRecordLock::unlockCommand()
 {
     m_expandNotified = false;
@@ -169,6 +181,8 @@ void CRecordLock::unlockCommand()
 
 void CRecordLock::SetLockState(bool locked)
 {
+    // A question held back for the document that was open goes with it.
+    m_firstPasswordDeferred = false;
     if (locked) {
         // Locked without the first-password question, and otherwise exactly as the Lock command.
         runLockCommand(false);

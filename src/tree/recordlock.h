@@ -51,6 +51,11 @@ public:
     // The Lock and Unlock commands.
     void lockCommand();
     void unlockCommand();
+    // The lock of the idle timer: nobody is there to answer, so the records are hidden at once and
+    // the first-password question waits for the next unlock.
+    void idleLock();
+    // An idle lock left the first-password question for the next unlock.
+    bool firstPasswordDeferred() const { return m_firstPasswordDeferred; }
     // The Change Password command; it works whether or not the records are locked.
     void changePassword();
 
@@ -97,4 +102,5 @@ private:
     std::function<void()> m_playLockSound;
     bool m_locked = false;
     bool m_expandNotified = false;
+    bool m_firstPasswordDeferred = false;
 };

@@ -70,6 +70,8 @@ private slots:
     void deleteWithAltDel();
     void findAndFindNext();
     void idleTimerLocks();
+    void idleLockHidesFirst_data();
+    void idleLockHidesFirst();
     void lockAfterIsAtLeastAMinute();
     void settingPasswordOffersToEncipher_data();
     void settingPasswordOffersToEncipher();
@@ -526,6 +528,79 @@ void TestLockingWiring::idleTimerLocks()
     QVERIFY(idle.isRunning());
 }
 
+void TestLockingWiring::idleLockHidesFirst_data()
+{
+    QTest::addColumn<QByteArray>("chosen"); // empty: the question is cancelled
+    QTest::newRow("password chosen on return") << QByteArray("pw");
+    QTest::newRow("question cancelled on return") << QByteArray();
+}
+
+// With nobody there to answer, the idle lock hides the records at once; the first-password
+// question waits until the user comes back to unlock.
+void TestLockingWiring::idleLockHidesFirst()
+{
+    QFETCH(QByteArray, chosen);
+    fillDocument();
+    CSettings& settings = frame().settings();
+    QVERIFY(settings.promptForUnlockPassword);
+    QVERIFY(settings.unlockPassword.isEmpty());
+    settings.lockAfter = true;
+    CActivity::instance().RestartIdleTimer();
+    tree().selectItem(item("Mail", "Bank"));
+    QCOMPARE(frame().rightFrame()->formNumber(), int(CRightFrame::FormPass));
+    // Showing a record's form may fill in its empty fields; that is not what is measured here.
+    model().setModified(false);
+
+    frame().idleLockTimer().tick();
+    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(tree().IsLocked());
+    QVERIFY(!tree().isExpanded(root()));
+    QVERIFY(!tree().indexBelow(root()).isValid());
+    QCOMPARE(frame().rightFrame()->formNumber(), int(CRightFrame::FormMain));
+    QVERIFY(unlockEnabled());
+
+    if (chosen.isEmpty())
+        m_prompts->cancelUnlockPassword();
+    else
+        m_prompts->typeUnlockPassword(chosen);
+    choose(CommandId::Unlock, Path::RootMenu);
+    const QList<ScriptedPrompts::Asked> asked = m_prompts->asked(ScriptedPrompts::Kind::UnlockPassword);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.at(0).flag, "the first-password form");
+    QCOMPARE(m_prompts->asked().size(), 1);
+    // Unlocked whatever the answer, as a lock goes ahead whatever the answer.
+    QVERIFY(!tree().IsLocked());
+    QVERIFY(tree().isExpanded(root()));
+    QCOMPARE(settings.unlockPassword, chosen);
+    QCOMPARE(model().isModified(), !chosen.isEmpty());
+
+    // The question was for that one unlock; a password chosen then guards the next.
+    m_prompts->clear();
+    frame().idleLockTimer().tick();
+    QVERIFY(tree().IsLocked());
+    if (chosen.isEmpty())
+        m_prompts->cancelUnlockPassword();
+    else
+        m_prompts->typePassword(chosen);
+    choose(CommandId::Unlock, Path::RootMenu);
+    QVERIFY(!tree().IsLocked());
+    QCOMPARE(m_prompts->asked().size(), 1);
+    QCOMPARE(m_prompts->asked().at(0).kind,
+             chosen.isEmpty() ? ScriptedPrompts::Kind::UnlockPassword : ScriptedPrompts::Kind::Password);
+
+    // The Lock command still asks before it locks.
+    if (chosen.isEmpty()) {
+        m_prompts->clear();
+        m_prompts->cancelUnlockPassword();
+        choose(CommandId::Lock, Path::Toolbar);
+        QCOMPARE(m_prompts->asked().size(), 1);
+        QVERIFY(tree().IsLocked());
+        choose(CommandId::Unlock, Path::RootMenu);
+        QCOMPARE(m_prompts->asked().size(), 1);
+        QVERIFY(!tree().IsLocked());
+    }
+}
+
 // "Lock after" with an emptied minutes box: one minute, not a lock after every click.
 void TestLockingWiring::lockAfterIsAtLeastAMinute()
 {
@@ -562,7 +637,7 @@ void TestLockingWiring::settingPasswordOffersToEncipher_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("encipher");
-    for (const char* how : {"first lock", "Change Password"}) {
+    for (const char* how : {"first lock", "Change Password", "unlock after an idle lock"}) {
         QTest::addRow("%s, Yes", how) << QString::fromLatin1(how) << true;
         QTest::addRow("%s, No", how) << QString::fromLatin1(how) << false;
     }
@@ -591,10 +666,18 @@ void TestLockingWiring::settingPasswordOffersToEncipher()
     m_prompts->typeUnlockPassword("pw");
     if (how == QLatin1String("first lock")) {
         choose(CommandId::Lock, Path::Toolbar);
-    } else {
+    } else if (how == QLatin1String("Change Password")) {
         m_messages->answerNext(MessageAnswer::Ok);
         expected << QString::fromLatin1(CRecordLock::PasswordChangedMessage);
         choose(CommandId::ChangePassword, Path::Menu);
+    } else {
+        settings.lockAfter = true;
+        CActivity::instance().RestartIdleTimer();
+        frame().idleLockTimer().tick();
+        QVERIFY(tree().IsLocked());
+        QVERIFY(m_messages->shown().isEmpty());
+        choose(CommandId::Unlock, Path::RootMenu);
+        QVERIFY(!tree().IsLocked());
     }
 
     QCOMPARE(settings.unlockPassword, QByteArray("pw"));

@@ -161,6 +161,8 @@ private slots:
     void setLockStateAsksNothing_data();
     void setLockStateAsksNothing();
     void setLockStateOnEmptyDocument();
+    void idleLockDefersTheQuestion_data();
+    void idleLockDefersTheQuestion();
     void changePassword_data();
     void changePassword();
 };
@@ -461,6 +463,52 @@ void TestRecordLock::setLockStateOnEmptyDocument()
     // The next question clears it: an empty document is never locked.
     QVERIFY(!bench.lock.IsLocked());
     QVERIFY(!bench.lock.lockedFlag());
+}
+
+void TestRecordLock::idleLockDefersTheQuestion_data()
+{
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("replaced"); // another document's lock state is set before the unlock
+    QTest::addColumn<bool>("asked");    // the first-password question at the unlock
+    QTest::newRow("no password: asked on return") << true << QByteArray() << false << true;
+    QTest::newRow("a password: none to choose") << true << QByteArray("pw") << false << false;
+    QTest::newRow("Prompt for unlock password off") << false << QByteArray() << false << false;
+    QTest::newRow("the question goes with its document") << true << QByteArray() << true << false;
+}
+
+// The idle lock asks nothing; the first-password question it held back comes with the next
+// unlock of the same document, and the unlock goes ahead.
+void TestRecordLock::idleLockDefersTheQuestion()
+{
+    QFETCH(bool, prompt);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, replaced);
+    QFETCH(bool, asked);
+
+    ScriptedPrompts prompts;
+    LockBench bench;
+    bench.settings.promptForUnlockPassword = prompt;
+    bench.settings.unlockPassword = password;
+    bench.lock.idleLock();
+    QVERIFY(prompts.asked().isEmpty());
+    QVERIFY(bench.lock.IsLocked());
+    QVERIFY(!bench.rootOpen());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.sounds, 1);
+    QCOMPARE(bench.lock.firstPasswordDeferred(), prompt && password.isEmpty());
+
+    if (replaced)
+        bench.lock.SetLockState(true);
+    if (asked)
+        prompts.typeUnlockPassword("chosen");
+    if (!password.isEmpty())
+        prompts.typePassword(password);
+    QVERIFY(bench.lock.handleCommand(CommandId::Unlock));
+    QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), asked ? 1 : 0);
+    QVERIFY(!bench.lock.IsLocked());
+    QVERIFY(!bench.lock.firstPasswordDeferred());
+    QCOMPARE(bench.settings.unlockPassword, asked ? QByteArray("chosen") : password);
 }
 
 void TestRecordLock::changePassword_data()
