@@ -51,13 +51,13 @@ bool CQllryApp::InitInstance()
 
     m_startupFile = chooseStartupFile(commandLineFile);
     CQlryDoc& document = m_frame->document();
-    if (!m_startupFile.isEmpty())
-        document.openDocument(m_startupFile);
+    const bool opened = !m_startupFile.isEmpty() && document.openDocument(m_startupFile);
 
     m_frame->setAcceptDrops(true);
 
-    // No file was read into the document: the first-run offer, on a fresh document.
-    if (document.header().itemCount() == 0) {
+    // No file was opened: the first-run offer, on a fresh document. A file that opened keeps its
+    // name, even when it holds nothing (a zero-byte file, a saved empty document).
+    if (!opened) {
         document.OnNewDocument();
         document.SetUpDefaultFolders();
     }

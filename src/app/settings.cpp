@@ -4,6 +4,8 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+
 // Where each option lives in the store. These names are part of the stored format: renaming one
 // loses the users' choice, so never rename them.
 //
@@ -15,7 +17,9 @@
 //   "Options"  "LoadDefaultFile"          integer, 0 off, non-zero on    loadDefaultFile
 //   "Options"  "DefaultFileName"          string                         defaultFileName
 //   "Options"  "ShowToolbarBitmap"        integer, 0 off, non-zero on    showToolbarBitmap
-//   "Options"  "LockInterval"             integer, milliseconds          lockInterval
+//   "Options"  "LockInterval"             integer, milliseconds; read    lockInterval
+//                                         as at least a minute, the
+//                                         default when negative
 //   "Options"  "LockAfter"                integer, 0 off, non-zero on    lockAfter
 //   "Options"  "SecurityRecommendations"  integer, 0 off, non-zero on    securityRecommendations
 //   "Options"  "EncryptFileWithPassword"  integer, 0 off, non-zero on    encryptFileWithPassword
@@ -65,8 +69,15 @@ void CSettings::load(const CSettingsStore& store)
         option = store.readInt(OptionsSection, QString::fromLatin1(flag.value), option ? 1 : 0) != 0;
     }
     defaultFileName = store.readString(OptionsSection, DefaultFileNameValue, defaultFileName);
-    lockInterval = store.readInt(OptionsSection, LockIntervalValue, lockInterval);
+    lockInterval = usableLockInterval(store.readInt(OptionsSection, LockIntervalValue, lockInterval));
     tipOfTheDay = store.readInt(TipSection, TipStartUpValue, tipOfTheDay ? 0 : 1) == 0;
+}
+
+qint32 CSettings::usableLockInterval(qint32 interval)
+{
+    if (interval < 0)
+        return DefaultLockInterval;
+    return std::max(interval, MinimumLockInterval);
 }
 
 void CSettings::save(CSettingsStore& store) const

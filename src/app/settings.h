@@ -27,6 +27,11 @@ struct CSettings
 
     static constexpr qint32 DefaultLockInterval = 600000;
     static constexpr qint32 MillisecondsPerMinute = 60000;
+    // The shortest lock interval: less would lock the records again right after each unlock.
+    static constexpr qint32 MinimumLockInterval = MillisecondsPerMinute;
+
+    // A lock interval as it may be used: at least a minute; a negative one is the default.
+    static qint32 usableLockInterval(qint32 interval);
 
     CSettings() = default;
     // Wipes the unlock password, so it does not linger in freed memory.

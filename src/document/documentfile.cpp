@@ -108,21 +108,26 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
         return outcome;
     }
 
+    const auto signature = static_cast<OuterSignature>(qFromLittleEndian<quint32>(file.constData()));
+    outcome.passPhraseSignature = signature == OuterSignature::PassPhrase;
+    outcome.passwordSignature = signature == OuterSignature::Password;
+    if (!outcome.passPhraseSignature && !outcome.passwordSignature) {
+        CMessageService::show(QStringLiteral("Not a valid Quillory file"), MessageIcon::Stop);
+        return outcome;
+    }
+    // Without RC2 no key opens the file: asking for a password, then blaming it, would mislead.
+    if (!CFileCipher::isAvailable()) {
+        CMessageService::show(QString::fromLatin1(CFileCipher::UnavailableMessage), MessageIcon::Stop);
+        return outcome;
+    }
+
     std::optional<QByteArray> keyText; // none: the built-in pass phrase
-    switch (static_cast<OuterSignature>(qFromLittleEndian<quint32>(file.constData()))) {
-    case OuterSignature::PassPhrase:
-        outcome.passPhraseSignature = true;
-        break;
-    case OuterSignature::Password:
+    if (outcome.passwordSignature) {
         keyText = askPassword ? askPassword(passwordPrompt(fileName)) : std::nullopt;
         if (!keyText) {
             CMessageService::show(QStringLiteral("Unable to decrypt file"), MessageIcon::Stop);
             return outcome;
         }
-        break;
-    default:
-        CMessageService::show(QStringLiteral("Not a valid Quillory file"), MessageIcon::Stop);
-        return outcome;
     }
     if (file.size() == 4)
         return outcome;
@@ -151,10 +156,12 @@ std::optional<QByteArray> CDocumentFile::save(const CHierarchyModel& model, DocH
     QByteArray body = CBodyFormat::write(model, header, unlockPassword);
     const BodyWiper wiper{body};
     const OuterSignature signature = signatureFor(unlockPassword, encryptWithPassword);
-    const bool enciphered = signature == OuterSignature::Password ? CFileCipher(unlockPassword).Encipher(body)
-                                                                  : CFileCipher().Encipher(body);
-    if (!enciphered) {
-        CMessageService::show(QStringLiteral("File encryption error! Sorry, can not save file"));
+    const std::unique_ptr<CFileCipher> cipher =
+        cipherFor(signature == OuterSignature::Password ? std::optional(unlockPassword) : std::nullopt);
+    if (!cipher->Encipher(body)) {
+        CMessageService::show(cipher->cipherUnavailable()
+                                  ? QString::fromLatin1(CFileCipher::UnavailableMessage)
+                                  : QStringLiteral("File encryption error! Sorry, can not save file"));
         return std::nullopt;
     }
     QByteArray image(4, Qt::Uninitialized);

@@ -24,6 +24,9 @@ public:
         bool ok = false;
         // The file named the built-in pass phrase, which turns "Encrypt file with password" off.
         bool passPhraseSignature = false;
+        // The file named a password, which turns "Encrypt file with password" on: a file is saved
+        // with the kind of key it was opened with.
+        bool passwordSignature = false;
     };
 
     // The model must hold just its root. Not for zero-byte files, which open as empty documents.

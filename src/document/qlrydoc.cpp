@@ -83,6 +83,7 @@ bool CQlryDoc::DeleteContents()
     emit lockStateRequested(false);
     m_settings.clearUnlockPassword();
     m_header.clear();
+    emit keyChanged();
     return true;
 }
 
@@ -102,9 +103,13 @@ bool CQlryDoc::LoadDocument(const QByteArray& file, const QString& fileName)
     };
     const CDocumentFile::LoadOutcome outcome =
         CDocumentFile::load(file, fileName, m_model, m_header, m_settings.unlockPassword, askPassword);
-    // A file enciphered with the built-in pass phrase keeps being saved that way.
+    // Each file is saved with the kind of key it was opened with: a pass-phrase file stays
+    // readable by the program alone, a password file never silently loses its password.
     if (outcome.passPhraseSignature)
         m_settings.encryptFileWithPassword = false;
+    else if (outcome.passwordSignature)
+        m_settings.encryptFileWithPassword = true;
+    emit keyChanged();
     return outcome.ok;
 }
 

@@ -88,6 +88,9 @@ signals:
     void lockStateRequested(bool locked);
     // The path changed: a new document, an open, or a save under another name.
     void pathChanged(const QString& path);
+    // The unlock password or "Encrypt file with password" may have changed, and with them the key
+    // the next save uses: a file was read, or the document emptied.
+    void keyChanged();
 
 private:
     enum class OpenResult { Opened, Unreadable, Refused };

@@ -7,6 +7,7 @@
 #include "app/settingsstore.h"
 #include "bars/menubar.h"
 #include "bars/mycoolbar.h"
+#include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "find/findcommands.h"
 #include "frame/commandactions.h"
@@ -152,7 +153,12 @@ void CMainFrame::createLockingAndFind()
     // Not running until the first sign of activity.
     m_idle = new CIdleLockTimer(*m_settings, this);
     m_idle->setLockedQuery(locked);
-    connect(m_idle, &CIdleLockTimer::lockRequested, this, [this] { executeCommand(CommandId::Lock); });
+    // Nobody may be there to answer: the idle lock hides the records first and asks later.
+    connect(m_idle, &CIdleLockTimer::lockRequested, this, [this] {
+        m_leftView->recordLock().idleLock();
+        scheduleCommandUi();
+    });
+    connect(&m_leftView->recordLock(), &CRecordLock::keyChanged, this, &CMainFrame::updateKeyPane);
 }
 
 void CMainFrame::createCoolBar()
@@ -179,6 +185,7 @@ void CMainFrame::createStatusBar()
     m_statusBar = new CStatusBar(this);
     setStatusBar(m_statusBar);
     connect(m_statusBar, &CStatusBar::clockTicked, this, &CMainFrame::updateCommandUi);
+    connect(m_document.get(), &CQlryDoc::keyChanged, this, &CMainFrame::updateKeyPane);
 }
 
 void CMainFrame::connectMenuEvents()
@@ -226,6 +233,16 @@ void CMainFrame::updateCommandUi()
     m_commandUiUpdate.stop();
     m_actions->updateStates();
     m_statusBar->refresh();
+    updateKeyPane();
+}
+
+void CMainFrame::updateKeyPane()
+{
+    if (!m_statusBar)
+        return;
+    const OuterSignature key =
+        CDocumentFile::signatureFor(m_settings->unlockPassword, m_settings->encryptFileWithPassword);
+    m_statusBar->showDocumentKey(key == OuterSignature::Password);
 }
 
 bool CMainFrame::handleCommand(CommandId id)
@@ -274,6 +291,7 @@ void CMainFrame::showOptions()
     CActivity::instance().RestartIdleTimer();
     COptions sheet(*m_settings, this);
     connect(&sheet, &COptions::toolbarBitmapChanged, this, &CMainFrame::SetToolbarBitmap);
+    connect(&sheet, &COptions::applied, this, &CMainFrame::updateKeyPane);
     CModalDialogs::run(sheet);
 }
 

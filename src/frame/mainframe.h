@@ -54,8 +54,10 @@ public:
 
     // Runs a command along the chain; false when nobody handled it.
     bool executeCommand(CommandId id);
-    // What idle-time updating does: every command's state, the date and the lock keys.
+    // What idle-time updating does: every command's state, the date, the lock keys and the key.
     void updateCommandUi();
+    // The status bar's key pane, after whatever may change the key the next save uses.
+    void updateKeyPane();
 
     // Places and shows the window as the settings store remembers it; false when nothing complete
     // was stored (the window is then untouched).

@@ -21,6 +21,8 @@ CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent), m_readKeyStates(re
         m_panes[std::size_t(i)] = label;
     }
     addWidget(m_panes[MessagePane], 1);
+    addPermanentWidget(m_panes[KeyPane]);
+    m_panes[KeyPane]->setAlignment(Qt::AlignCenter);
     const int keyWidth = fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8;
     for (int i = CapsPane; i <= ScrollPane; ++i) {
         m_panes[std::size_t(i)]->setFixedWidth(keyWidth);
@@ -64,6 +66,13 @@ void CStatusBar::refresh()
 {
     refreshDate();
     refreshKeyStates();
+}
+
+void CStatusBar::showDocumentKey(bool password)
+{
+    QLabel* key = m_panes[KeyPane];
+    key->setText(QString::fromLatin1(password ? PasswordKeyText : NoPasswordKeyText));
+    key->setToolTip(QString::fromLatin1(password ? PasswordKeyTip : NoPasswordKeyTip));
 }
 
 QString CStatusBar::todayText()

@@ -17,10 +17,16 @@ class CStatusBar : public QStatusBar
     Q_OBJECT
 
 public:
-    enum Pane { MessagePane, CapsPane, NumPane, ScrollPane, DatePane, PaneCount };
+    // The key pane stands left of the lock keys; it is numbered last to keep the others' numbers.
+    enum Pane { MessagePane, CapsPane, NumPane, ScrollPane, DatePane, KeyPane, PaneCount };
 
     static constexpr int ClockInterval = 60000;
     static constexpr const char* IdleText = "Ready";
+    // The key pane: a short word, said whole in its tooltip.
+    static constexpr const char* PasswordKeyText = "password";
+    static constexpr const char* PasswordKeyTip = "password: saving keys the file with your unlock password";
+    static constexpr const char* NoPasswordKeyText = "no password";
+    static constexpr const char* NoPasswordKeyTip = "no password: readable by anyone with Quillory";
 
     explicit CStatusBar(QWidget* parent = nullptr);
     ~CStatusBar() override;
@@ -33,6 +39,10 @@ public:
 
     // The idle-time update: today's date and the lock keys.
     void refresh();
+
+    // Which key the next save of the document uses: its unlock password, or the pass phrase built
+    // into the program.
+    void showDocumentKey(bool password);
     // Today's date as the C library's "%x" writes it in the user's locale.
     static QString todayText();
 

@@ -60,6 +60,7 @@ void COptions::applyShownPages()
             page->apply();
     }
     m_apply->setEnabled(false);
+    emit applied();
 }
 
 void COptions::accept()

@@ -36,6 +36,8 @@ public:
 signals:
     // The General page was applied: the toolbar shows its background picture or not.
     void toolbarBitmapChanged(bool on);
+    // OK or Apply put the shown pages in force.
+    void applied();
 
 public slots:
     void accept() override;

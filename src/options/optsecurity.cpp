@@ -41,8 +41,9 @@ COptSecurity::COptSecurity(CSettings& settings, QWidget* mainWindow, QWidget* pa
 {
     m_minutes->setObjectName(QStringLiteral("minutes"));
     m_minutes->setAlignment(Qt::AlignRight);
+    // Whole minutes from one on: no lock interval of 0, which would lock again after every click.
     m_minutes->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_minutes));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]*")), m_minutes));
     m_minutes->setFixedWidth(m_minutes->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     m_minutes->setEnabled(m_lockAfter->isChecked());
     auto* minutesLabel = new QLabel(QStringLiteral("minute(s)"), this);
@@ -108,7 +109,7 @@ QString COptSecurity::minutesText(qint32 interval)
 qint32 COptSecurity::intervalFromMinutesText(const QString& text, qint32 current)
 {
     if (text.isEmpty())
-        return 0;
+        return CSettings::MinimumLockInterval;
     // Read like the C library's atoi: blanks, a sign, then digits up to the first other character.
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
@@ -124,7 +125,7 @@ qint32 COptSecurity::intervalFromMinutesText(const QString& text, qint32 current
     }
     if (negative && minutes > 0)
         return current;
-    return qint32(std::min(minutes, MaxMinutes) * CSettings::MillisecondsPerMinute);
+    return qint32(std::clamp<qint64>(minutes, 1, MaxMinutes) * CSettings::MillisecondsPerMinute);
 }
 
 void COptSecurity::lockAfterClicked()

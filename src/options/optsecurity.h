@@ -27,9 +27,9 @@ public:
 
     // The lock interval in whole minutes, as the minutes box shows it.
     static QString minutesText(qint32 interval);
-    // The lock interval the minutes box stands for: 0 when empty; else its leading decimal number
-    // (0 when it starts with no digit) times a minute, the number cut down to the largest that
-    // fits the interval; a negative number leaves the current interval.
+    // The lock interval the minutes box stands for: its leading decimal number times a minute, at
+    // least one minute (also when empty or when it starts with no digit) and at most the largest
+    // number that fits the interval; a negative number leaves the current interval.
     static qint32 intervalFromMinutesText(const QString& text, qint32 current);
 
 private:

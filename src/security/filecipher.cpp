@@ -7,8 +7,11 @@
 #include <openssl/params.h>
 #include <openssl/provider.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -50,16 +53,21 @@ std::uint32_t takeOpenSslError()
     return code != 0 ? code : static_cast<std::uint32_t>(ERR_PACK(ERR_LIB_EVP, 0, ERR_R_OPERATION_FAIL));
 }
 
+} // namespace
+
 // RC2 is only offered by the legacy provider. It is loaded into a library context of our own, so
 // the rest of the process keeps OpenSSL's default context untouched. Loaded once, on first use;
 // the members are declared so that the algorithms go before their providers and the context.
 class CCryptoLibrary
 {
 public:
-    CCryptoLibrary()
+    // modules: where the providers are looked for; empty for OpenSSL's own choice.
+    explicit CCryptoLibrary(const QByteArray& modules = {})
     {
         ERR_clear_error();
         m_context.reset(OSSL_LIB_CTX_new());
+        if (m_context && !modules.isEmpty())
+            OSSL_PROVIDER_set_default_search_path(m_context.get(), modules.constData());
         if (m_context) {
             m_legacy.reset(OSSL_PROVIDER_load(m_context.get(), "legacy"));
             m_default.reset(OSSL_PROVIDER_load(m_context.get(), "default"));
@@ -74,16 +82,26 @@ public:
 
     bool ready() const { return m_loadError == 0; }
     std::uint32_t loadError() const { return m_loadError; }
+    bool hasRc2() const { return m_rc2Cbc != nullptr; }
     const EVP_MD* md5() const { return m_md5.get(); }
     const EVP_CIPHER* rc2Cbc() const { return m_rc2Cbc.get(); }
 
     static const CCryptoLibrary& instance()
     {
+        if (const CCryptoLibrary* chosen = s_override.load(std::memory_order_acquire))
+            return *chosen;
         static const CCryptoLibrary library;
         return library;
     }
 
+    static void setOverride(const CCryptoLibrary* library)
+    {
+        s_override.store(library, std::memory_order_release);
+    }
+
 private:
+    static inline std::atomic<const CCryptoLibrary*> s_override{nullptr};
+
     std::unique_ptr<OSSL_LIB_CTX, LibCtxFree> m_context;
     std::unique_ptr<OSSL_PROVIDER, ProviderUnload> m_legacy;
     std::unique_ptr<OSSL_PROVIDER, ProviderUnload> m_default;
@@ -91,6 +109,8 @@ private:
     std::unique_ptr<EVP_CIPHER, CipherFree> m_rc2Cbc;
     std::uint32_t m_loadError = 0;
 };
+
+namespace {
 
 // Wipes a fixed buffer when the scope ends, whichever way it ends.
 class CScopedWipe
@@ -123,6 +143,17 @@ constexpr int BlockSize = 8;
 
 } // namespace
 
+CScopedCipherModules::CScopedCipherModules(const QString& folder)
+    : m_library(std::make_unique<CCryptoLibrary>(QFile::encodeName(folder)))
+{
+    CCryptoLibrary::setOverride(m_library.get());
+}
+
+CScopedCipherModules::~CScopedCipherModules()
+{
+    CCryptoLibrary::setOverride(nullptr);
+}
+
 CFileCipher::CFileCipher() : CFileCipher(builtInPassPhrase()) {}
 
 CFileCipher::CFileCipher(const QByteArray& keyText)
@@ -138,6 +169,11 @@ CFileCipher::~CFileCipher()
 QByteArray CFileCipher::builtInPassPhrase()
 {
     return QByteArrayLiteral("Zr7Lm2PqW9xK/aT4vNc8Hj1BdE5uYs3G/oFi6QeR0wXpCn2Mk7UtVb9Sy4Ja1LhD");
+}
+
+bool CFileCipher::isAvailable()
+{
+    return CCryptoLibrary::instance().hasRc2();
 }
 
 bool CFileCipher::Encipher(QByteArray& stream)
@@ -184,11 +220,14 @@ bool CFileCipher::transform(QByteArrayView input, bool encipher, const PieceSink
 {
     m_lastError = 0;
     m_failedStep.clear();
+    m_cipherUnavailable = false;
     ERR_clear_error();
 
     const CCryptoLibrary& library = CCryptoLibrary::instance();
-    if (!library.ready())
+    if (!library.ready()) {
+        m_cipherUnavailable = !library.hasRc2();
         return fail("CryptAquireContext()", library.loadError());
+    }
 
     MdCtxPtr hash(EVP_MD_CTX_new());
     if (!hash || EVP_DigestInit_ex2(hash.get(), library.md5(), nullptr) != 1)

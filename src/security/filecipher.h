@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class CCryptoLibrary;
+
 // Enciphers or deciphers a whole document body in place with RC2 keyed from the MD5 digest of a
 // key text, exactly as files written on Windows expect. Made for one operation, then dropped.
 class CFileCipher
@@ -39,6 +41,14 @@ public:
 
     static QByteArray builtInPassPhrase();
 
+    // Whether RC2 can be had at all: OpenSSL offers it only through its legacy provider, which an
+    // installation may lack. Without it every file fails, whatever its key.
+    static bool isAvailable();
+    // The failure was that RC2 could not be had, not the key or the data.
+    bool cipherUnavailable() const { return m_cipherUnavailable; }
+    static constexpr const char* UnavailableMessage =
+        "The RC2 cipher is not available: OpenSSL's legacy provider could not be loaded.";
+
     static constexpr int ChunkSize = 1000;
     static constexpr int WorkBufferSize = 1008;
 
@@ -49,6 +59,22 @@ private:
 
     std::uint32_t m_lastError = 0;
     QString m_failedStep;
+    bool m_cipherUnavailable = false;
     std::unique_ptr<unsigned char[]> m_workBuffer;
     QByteArray m_keyText;
+};
+
+// For tests: while it lives, the cipher loads OpenSSL's providers afresh from this folder instead
+// of OpenSSL's own module folder, as OPENSSL_MODULES would make it do. An empty folder leaves the
+// legacy provider, and so RC2, out. One at a time, made and dropped while no cipher is at work.
+class CScopedCipherModules
+{
+public:
+    explicit CScopedCipherModules(const QString& folder);
+    ~CScopedCipherModules();
+    CScopedCipherModules(const CScopedCipherModules&) = delete;
+    CScopedCipherModules& operator=(const CScopedCipherModules&) = delete;
+
+private:
+    std::unique_ptr<CCryptoLibrary> m_library;
 };

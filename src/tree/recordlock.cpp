@@ -67,6 +67,7 @@ void CRecordLock::setLocked(bool locked)
 bool CRecordLock::IsLocked()
 {
     if (!hasFolders()) {
+        m_firstPasswordDeferred = false;
         setLocked(false);
         return false;
     }
@@ -75,25 +76,20 @@ bool CRecordLock::IsLocked()
 
 bool CRecordLock::LockRecords(bool collapse)
 {
+    return lock(collapse, true);
+}
+
+bool CRecordLock::lock(bool collapse, bool offerPassword)
+{
     m_view.setFocus();
     selectRoot();
     if (!hasFolders())
         return false;
 
     CSettings& settings = *m_settings;
-    if (settings.promptForUnlockPassword && settings.unlockPassword.isEmpty()) {
-        // The first lock offers to set a password; without one the lock still goes ahead.
-        std::optional<QByteArray> typed =
-            CPromptService::askUnlockPassword({&settings, /*warnOnCancel=*/true, dialogParent()});
-        if (typed && !typed->isEmpty()) {
-            settings.unlockPassword = *typed;
-            // The file is keyed with the password, so it needs saving anew.
-            if (settings.encryptFileWithPassword)
-                model()->setModified(true);
-        }
-        if (typed)
-            wipeSecret(*typed);
-    }
+    // The first lock offers to set a password; without one the lock still goes ahead.
+    if (offerPassword && settings.promptForUnlockPassword && settings.unlockPassword.isEmpty())
+        askFirstPassword();
 
     setLocked(true);
     if (collapse)
@@ -103,14 +99,45 @@ bool CRecordLock::LockRecords(bool collapse)
     return true;
 }
 
+void CRecordLock::askFirstPassword()
+{
+    std::optional<QByteArray> typed =
+        CPromptService::askUnlockPassword({m_settings, /*warnOnCancel=*/true, dialogParent()});
+    if (!typed)
+        return;
+    if (!typed->isEmpty())
+        adoptPassword(*typed);
+    wipeSecret(*typed);
+}
+
+void CRecordLock::adoptPassword(const QByteArray& password)
+{
+    CSettings& settings = *m_settings;
+    settings.unlockPassword = password;
+    // A password on its own guards the running program only; the file stays readable by anyone
+    // with the program unless it is keyed with the password too.
+    if (!settings.encryptFileWithPassword &&
+        CMessageService::ask(QString::fromLatin1(EncipherQuestion)) == MessageAnswer::Yes)
+        settings.encryptFileWithPassword = true;
+    // The file is keyed with the password, so it needs saving anew.
+    if (settings.encryptFileWithPassword && model())
+        model()->setModified(true);
+    emit keyChanged();
+}
+
 bool CRecordLock::ConfirmUnlock()
 {
     if (!hasFolders())
         return false;
-    if (!m_settings->unlockPassword.isEmpty()) {
+    CSettings& settings = *m_settings;
+    const bool deferred = std::exchange(m_firstPasswordDeferred, false);
+    if (deferred && settings.promptForUnlockPassword && settings.unlockPassword.isEmpty()) {
+        // The question an idle lock held back; as at a lock, the answer does not stop the unlock.
+        askFirstPassword();
+    } else if (!settings.unlockPassword.isEmpty()) {
         // The dialog itself refuses a wrong password; only OK with the right one comes back.
         std::optional<QByteArray> typed =
-            CPromptService::askPassword({m_settings, /*check=*/true, QString(), dialogParent()});
+            CPromptService::askPassword({&settings, /*check=*/true, QString(), dialogParent()});
         if (!typed)
             return false;
         wipeSecret(*typed);
@@ -121,12 +148,25 @@ bool CRecordLock::ConfirmUnlock()
 
 void CRecordLock::lockCommand()
 {
+    runLockCommand(true);
+}
+
+bool CRecordLock::runLockCommand(bool offerPassword)
+{
     m_expandNotified = false;
-    if (!LockRecords(true))
-        return;
+    if (!lock(true, offerPassword))
+        return false;
     // Collapsing a root that was already closed reports nothing; its picture is set here instead.
     if (!m_expandNotified)
         model()->setImage(rootItem(), CHierarchyModel::ImageRootClosed);
+    return true;
+}
+
+void CRecordLock::idleLock()
+{
+    const bool wouldAsk = m_settings->promptForUnlockPassword && m_settings->unlockPassword.isEmpty();
+    if (runLockCommand(false) && wouldAsk)
+        m_firstPasswordDeferred = true;
 }
 
 void CRecordLock::unlockCommand()
@@ -141,17 +181,16 @@ void CRecordLock::unlockCommand()
 
 void CRecordLock::SetLockState(bool locked)
 {
-    CSettings& settings = *m_settings;
+    // A question held back for the document that was open goes with it.
+    m_firstPasswordDeferred = false;
     if (locked) {
         // Locked without the first-password question, and otherwise exactly as the Lock command.
-        const bool prompt = std::exchange(settings.promptForUnlockPassword, false);
-        lockCommand();
-        settings.promptForUnlockPassword = prompt;
+        runLockCommand(false);
     } else {
         // Unlocked without asking for the password, which is put back afterwards untouched.
-        QByteArray password = std::exchange(settings.unlockPassword, QByteArray());
+        QByteArray password = std::exchange(m_settings->unlockPassword, QByteArray());
         unlockCommand();
-        settings.unlockPassword = std::move(password);
+        m_settings->unlockPassword = std::move(password);
     }
     setLocked(locked);
 }
@@ -186,10 +225,8 @@ void CRecordLock::changePassword()
 
     CHierarchyModel* hierarchy = model();
     if (!chosen->isEmpty()) {
-        settings.unlockPassword = *chosen;
+        adoptPassword(*chosen);
         wipeSecret(*chosen);
-        if (settings.encryptFileWithPassword && hierarchy)
-            hierarchy->setModified(true);
         CMessageService::show(QString::fromLatin1(PasswordChangedMessage), MessageIcon::Information);
         return;
     }
@@ -199,6 +236,7 @@ void CRecordLock::changePassword()
     settings.clearUnlockPassword();
     if (hadPassword && settings.encryptFileWithPassword && hierarchy)
         hierarchy->setModified(true);
+    emit keyChanged();
 }
 
 void CRecordLock::tellLocked()

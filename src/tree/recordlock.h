@@ -21,6 +21,10 @@ class CRecordLock : public QObject, public CCommandTarget
 public:
     static constexpr const char* LockedMessage = "Sorry, records are locked";
     static constexpr const char* PasswordChangedMessage = "Password has been changed";
+    // Asked when an unlock password is set while the file is keyed by the built-in pass phrase.
+    static constexpr const char* EncipherQuestion =
+        "Anyone who has Quillory can open this file and read your records, this password included."
+        "\nEncipher the file with this password?";
 
     // Works on the view's model, which must be the document's hierarchy. Until settings are
     // given, the lock keeps its own defaults.
@@ -47,6 +51,11 @@ public:
     // The Lock and Unlock commands.
     void lockCommand();
     void unlockCommand();
+    // The lock of the idle timer: nobody is there to answer, so the records are hidden at once and
+    // the first-password question waits for the next unlock.
+    void idleLock();
+    // An idle lock left the first-password question for the next unlock.
+    bool firstPasswordDeferred() const { return m_firstPasswordDeferred; }
     // The Change Password command; it works whether or not the records are locked.
     void changePassword();
 
@@ -70,6 +79,8 @@ public:
 signals:
     // The locked flag changed.
     void lockedChanged(bool locked);
+    // The unlock password or "Encrypt file with password" changed, and maybe the file's key.
+    void keyChanged();
 
 private:
     CHierarchyModel* model() const;
@@ -77,6 +88,12 @@ private:
     bool hasFolders() const;
     void setLocked(bool locked);
     void selectRoot();
+    bool lock(bool collapse, bool offerPassword);
+    bool runLockCommand(bool offerPassword);
+    // The first-password question of a lock; the lock or unlock goes ahead whatever the answer.
+    void askFirstPassword();
+    // A new, non-empty unlock password: offers to key the file with it when it is not.
+    void adoptPassword(const QByteArray& password);
     QWidget* dialogParent() const;
 
     QTreeView& m_view;
@@ -85,4 +102,5 @@ private:
     std::function<void()> m_playLockSound;
     bool m_locked = false;
     bool m_expandNotified = false;
+    bool m_firstPasswordDeferred = false;
 };

@@ -93,6 +93,8 @@ private slots:
     void defaultsOfEmptyStore();
     void optionsRoundTrip_data();
     void optionsRoundTrip();
+    void storedLockIntervalIsUsable_data();
+    void storedLockIntervalIsUsable();
     void loadKeepsOptionsThatAreMissing();
     void storedNamesAreStable();
     void wronglyTypedOptionsKeepTheirValues();
@@ -497,7 +499,8 @@ void TestSettings::optionsRoundTrip_data()
         options.*flag.member = !(options.*flag.member);
         QTest::addRow("only %s changed", flag.name) << options;
     }
-    const qint32 intervals[] = {0, 1, CSettings::MillisecondsPerMinute, IntMax, -1, IntMin};
+    const qint32 intervals[] = {CSettings::MillisecondsPerMinute, CSettings::MillisecondsPerMinute + 1,
+                                IntMax};
     for (const qint32 interval : intervals) {
         CSettings options = nonDefaultOptions();
         options.lockInterval = interval;
@@ -543,6 +546,33 @@ void TestSettings::optionsRoundTrip()
     fromUserStore.lockInterval = 17;
     fromUserStore.load(CSettingsStore());
     compareOptions(fromUserStore, options);
+}
+
+void TestSettings::storedLockIntervalIsUsable_data()
+{
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<qint32>("loaded");
+    constexpr qint32 Minute = CSettings::MillisecondsPerMinute;
+    // Less than a minute would lock again right after every click.
+    QTest::newRow("0") << 0 << Minute;
+    QTest::newRow("1 ms") << 1 << Minute;
+    QTest::newRow("just under a minute") << Minute - 1 << Minute;
+    QTest::newRow("a minute") << Minute << Minute;
+    QTest::newRow("just over a minute") << Minute + 1 << Minute + 1;
+    QTest::newRow("largest") << IntMax << IntMax;
+    QTest::newRow("-1: the default") << -1 << CSettings::DefaultLockInterval;
+    QTest::newRow("smallest: the default") << IntMin << CSettings::DefaultLockInterval;
+}
+
+void TestSettings::storedLockIntervalIsUsable()
+{
+    QFETCH(qint32, stored);
+    QFETCH(qint32, loaded);
+    CSettingsStore store;
+    store.writeInt(QStringLiteral("Options"), QStringLiteral("LockInterval"), stored);
+    CSettings options;
+    options.load(store);
+    QCOMPARE(options.lockInterval, loaded);
 }
 
 void TestSettings::loadKeepsOptionsThatAreMissing()

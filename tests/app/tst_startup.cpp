@@ -19,6 +19,7 @@
 #include "scriptedprompts.h"
 #include "testsettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -90,6 +91,10 @@ private slots:
     void startupFile_data();
     void startupFile();
     void relativeDefaultFileIsInProgramFolder();
+    void zeroByteFileKeepsItsName_data();
+    void zeroByteFileKeepsItsName();
+    void passwordFileKeepsItsKey_data();
+    void passwordFileKeepsItsKey();
     void tipComesAfterFirstRunOffer();
     void tipOfTheDayAtStartUp_data();
     void tipOfTheDayAtStartUp();
@@ -302,6 +307,97 @@ void TestStartup::relativeDefaultFileIsInProgramFolder()
     QVERIFY(app.InitInstance());
     QCOMPARE(app.mainFrame()->document().path(), inProgramFolder);
     QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
+void TestStartup::zeroByteFileKeepsItsName_data()
+{
+    QTest::addColumn<bool>("commandLine"); // else "Reload last file"
+    QTest::addColumn<bool>("firstRun");
+    QTest::newRow("command line") << true << false;
+    QTest::newRow("command line, first run: no offer") << true << true;
+    QTest::newRow("reload last file") << false << false;
+}
+
+// An empty file opens as an empty document with its own name, however start-up came to it.
+void TestStartup::zeroByteFileKeepsItsName()
+{
+    QFETCH(bool, commandLine);
+    QFETCH(bool, firstRun);
+    const QString path = m_dir.filePath(QStringLiteral("empty.qly"));
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    {
+        CSettingsStore store;
+        if (!commandLine)
+            store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), path);
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), firstRun ? 1 : 0);
+    }
+
+    CQllryApp app(commandLine ? QStringList{path} : QStringList());
+    QVERIFY(app.InitInstance());
+    const CQlryDoc& document = app.mainFrame()->document();
+    QCOMPARE(document.path(), path);
+    QCOMPARE(QString::fromUtf8(document.model().label(document.model().root())), QStringLiteral("empty.qly"));
+    QCOMPARE(document.model().folderCount(), 0);
+    QVERIFY(m_messages->shown().isEmpty());
+    QVERIFY(app.mainFrame()->close());
+    app.ExitInstance();
+}
+
+void TestStartup::passwordFileKeepsItsKey_data()
+{
+    // How the pass-phrase state came about before the password file is opened.
+    QTest::addColumn<QString>("before");
+    QTest::newRow("last file reloaded was keyed by the pass phrase") << "reload";
+    QTest::newRow("option off, password file on the command line") << "option off";
+}
+
+// A password file is saved with its password again, whatever key the file before it had, and
+// whether start-up or File Open opened it.
+void TestStartup::passwordFileKeepsItsKey()
+{
+    QFETCH(QString, before);
+    const QString phrase = m_dir.filePath(QStringLiteral("phrase.qly"));
+    const QString secret = m_dir.filePath(QStringLiteral("secret.qly"));
+    QVERIFY(writePassPhraseFile(phrase));
+    QVERIFY(writeKeyedFile(secret, "s3cret"));
+    const bool reload = before == QLatin1String("reload");
+    {
+        CSettingsStore store;
+        CSettings options;
+        options.encryptFileWithPassword = reload;
+        options.save(store);
+        if (reload)
+            store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), phrase);
+        store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    }
+
+    if (!reload)
+        m_prompts->typePassword("s3cret");
+    CQllryApp app(reload ? QStringList() : QStringList{secret});
+    QVERIFY(app.InitInstance());
+    CMainFrame& frame = *app.mainFrame();
+    QApplication::setActiveWindow(&frame);
+    if (reload) {
+        QCOMPARE(frame.document().path(), phrase);
+        QVERIFY(!frame.settings().encryptFileWithPassword);
+        // File Open, with its dialog and the password prompt.
+        m_prompts->chooseFile(secret);
+        m_prompts->typePassword("s3cret");
+        QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    }
+    QCOMPARE(frame.document().path(), secret);
+    QVERIFY(frame.settings().encryptFileWithPassword);
+
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileSignature(secret), quint32(OuterSignature::Password));
+    QVERIFY(opensWith(secret, "s3cret"));
+    QVERIFY(!opensWith(secret, "wrong"));
+    QVERIFY(m_messages->shown().isEmpty());
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QVERIFY(frame.close());
     app.ExitInstance();
 }
 

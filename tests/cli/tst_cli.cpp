@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -30,11 +31,13 @@ struct Result
 };
 
 Result runCli(const QStringList& args, const QByteArray& input = {},
-              const std::function<void()>& childModifier = {})
+              const std::function<void()>& childModifier = {},
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     if (childModifier)
         process.setChildProcessModifier(childModifier);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUILLORY_CLI_PATH), args);
     Result result;
     if (!process.waitForStarted())
@@ -187,6 +190,8 @@ private slots:
     void failedWriteLeavesFileAsItWas_data();
     void failedWriteLeavesFileAsItWas();
     void failedStandardOutputIsReported();
+    void missingLegacyProvider_data();
+    void missingLegacyProvider();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -822,6 +827,45 @@ void TestCli::failedStandardOutputIsReported()
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("quillory-cli: cannot write the output: File too large\n"));
     QCOMPARE(process.exitCode(), 1);
+}
+
+void TestCli::missingLegacyProvider_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("err");
+
+    const QString unavailable = QString::fromLatin1(CFileCipher::UnavailableMessage) + u'\n';
+    const QString openFailed = unavailable + QStringLiteral("Unexpected file format.\n");
+    QTest::newRow("pass-phrase file") << QStringList{"ls", "{dir}/sample.qly"} << QByteArray() << openFailed;
+    // No password is asked for: no password could open it.
+    QTest::newRow("password file") << QStringList{"show", "{dir}/known.qly", "Mail", "Web"}
+                                   << QByteArray("secret\n") << openFailed;
+    QTest::newRow("passwd") << QStringList{"passwd", "{dir}/locked.qly"} << QByteArray("hunter2\nn3w\nn3w\n")
+                            << openFailed;
+    QTest::newRow("import") << QStringList{"import", "{dir}/new.qly", "--from", "csv", "{dir}/new.csv"}
+                            << QByteArray() << unavailable + QStringLiteral("Failed to save document.\n");
+}
+
+// Where OpenSSL's legacy provider cannot be loaded, RC2 is missing: the tool says so instead of
+// blaming the password, and writes nothing.
+void TestCli::missingLegacyProvider()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, err);
+    QVERIFY(writeFile(path(QStringLiteral("new.csv")), "folder,record\nF,R\n"));
+    const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+    QTemporaryDir noModules;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OPENSSL_MODULES"), noModules.path());
+
+    for (QString& arg : args)
+        arg = expand(arg);
+    const Result result = runCli(args, input, {}, environment);
+    QCOMPARE(QString::fromUtf8(result.err), expand(err));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -120,6 +120,7 @@ void TestDocumentFile::keyChoice()
     QVERIFY(outcome.ok);
     QCOMPARE(asked, signature == 0x11291997u);
     QCOMPARE(outcome.passPhraseSignature, signature == 0x02051988u);
+    QCOMPARE(outcome.passwordSignature, signature == 0x11291997u);
     QCOMPARE(readPassword, password);
     QCOMPARE(reopened.recordData(reopened.FindRecord({}, "R", true, true, 0))->text2, QByteArray("key"));
 }

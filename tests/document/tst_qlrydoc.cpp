@@ -197,6 +197,8 @@ private slots:
     void saveRoundTrip();
     void saveKeepsModeOfExistingFile();
     void passPhraseFileKeepsItsKey();
+    void cipherUnavailable_data();
+    void cipherUnavailable();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void saveDocumentToFailingDevice_data();
@@ -260,8 +262,12 @@ void TestQlryDoc::openFiles_data()
         << sampleFile({}, true) << none << true << silent << true << QByteArray() << false << true << 2;
     QTest::newRow("password, option on") << passwordFile << QByteArray("secret") << true << silent << true
                                          << QByteArray("secret") << true << false << 2;
+    // Opened with its password, saved with it: the option follows the file both ways.
     QTest::newRow("password, option off") << passwordFile << QByteArray("secret") << false << silent << true
-                                          << QByteArray("secret") << false << true << 2;
+                                          << QByteArray("secret") << true << false << 2;
+    QTest::newRow("wrong password, option off")
+        << passwordFile << QByteArray("Secret") << false << QStringList{Decryption, Unexpected} << false
+        << QByteArray() << true << false << 0;
     QTest::newRow("wrong password") << passwordFile << QByteArray("Secret") << true
                                     << QStringList{Decryption, Unexpected} << false << QByteArray() << true
                                     << false << 0;
@@ -518,6 +524,44 @@ void TestQlryDoc::passPhraseFileKeepsItsKey()
     QVERIFY(reopened.doc.OnOpenDocument(path));
     QCOMPARE(reopened.settings.unlockPassword, QByteArray("later"));
     QCOMPARE(reopened.lastLock(), std::optional<bool>(false));
+}
+
+void TestQlryDoc::cipherUnavailable_data()
+{
+    QTest::addColumn<quint32>("signature");
+    QTest::newRow("pass-phrase file") << PassPhraseSignature;
+    QTest::newRow("password file: no password asked for") << PasswordSignature;
+}
+
+// Without OpenSSL's legacy provider nothing opens or saves, and the user is told why rather than
+// that the password was wrong.
+void TestQlryDoc::cipherUnavailable()
+{
+    QFETCH(quint32, signature);
+    const QString unavailable = QString::fromLatin1(CFileCipher::UnavailableMessage);
+    Fixture f;
+    const QString path = f.path(QStringLiteral("doc.qly"));
+    const QByteArray file = sampleFile(signature == PasswordSignature ? "secret" : "", true);
+    QVERIFY(writeFile(path, file));
+
+    QTemporaryDir noModules;
+    const CScopedCipherModules modules(noModules.path());
+    QVERIFY(!CFileCipher::isAvailable());
+    f.messages.answerNext(MessageAnswer::Ok, 2);
+    QVERIFY(!f.doc.OnOpenDocument(path));
+    QCOMPARE(f.messages.texts(), QStringList({unavailable, Unexpected}));
+    QCOMPARE(f.messages.shown().at(0).icon, MessageIcon::Stop);
+    QVERIFY(f.prompts.asked().isEmpty());
+
+    // Saving tells the same, and the file on disk stays as it was.
+    f.messages.clear();
+    fillSample(f.doc.model());
+    f.settings.unlockPassword = "secret";
+    f.messages.answerNext(MessageAnswer::Ok, 2);
+    QVERIFY(!f.doc.OnSaveDocument(path));
+    QCOMPARE(f.messages.texts(), QStringList({unavailable, FailedToSave}));
+    QCOMPARE(readFile(path), file);
+    QVERIFY(f.doc.isModified());
 }
 
 void TestQlryDoc::failedSaveKeepsOldFile_data()

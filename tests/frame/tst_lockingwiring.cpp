@@ -2,6 +2,7 @@
 // through the real main window: its toolbar, menus, shortcuts and the tree's pop-up menus.
 #include "app/activity.h"
 #include "app/settings.h"
+#include "app/settingsstore.h"
 #include "document/documentfile.h"
 #include "document/qlrydoc.h"
 #include "find/findcommands.h"
@@ -10,6 +11,9 @@
 #include "frame/idlelocktimer.h"
 #include "frame/mainframe.h"
 #include "frame/rightframe.h"
+#include "frame/statusbar.h"
+#include "options/options.h"
+#include "options/optsecurity.h"
 #include "tips/wavesound.h"
 #include "tree/addrecorddlg.h"
 #include "tree/leftview.h"
@@ -23,10 +27,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +70,11 @@ private slots:
     void deleteWithAltDel();
     void findAndFindNext();
     void idleTimerLocks();
+    void idleLockHidesFirst_data();
+    void idleLockHidesFirst();
+    void lockAfterIsAtLeastAMinute();
+    void settingPasswordOffersToEncipher_data();
+    void settingPasswordOffersToEncipher();
     void changePassword_data();
     void changePassword();
     void closeWhileLocked();
@@ -514,6 +526,175 @@ void TestLockingWiring::idleTimerLocks()
     QVERIFY(!idle.isRunning());
     tree().selectItem(item("Notes"));
     QVERIFY(idle.isRunning());
+}
+
+void TestLockingWiring::idleLockHidesFirst_data()
+{
+    QTest::addColumn<QByteArray>("chosen"); // empty: the question is cancelled
+    QTest::newRow("password chosen on return") << QByteArray("pw");
+    QTest::newRow("question cancelled on return") << QByteArray();
+}
+
+// With nobody there to answer, the idle lock hides the records at once; the first-password
+// question waits until the user comes back to unlock.
+void TestLockingWiring::idleLockHidesFirst()
+{
+    QFETCH(QByteArray, chosen);
+    fillDocument();
+    CSettings& settings = frame().settings();
+    QVERIFY(settings.promptForUnlockPassword);
+    QVERIFY(settings.unlockPassword.isEmpty());
+    settings.lockAfter = true;
+    CActivity::instance().RestartIdleTimer();
+    tree().selectItem(item("Mail", "Bank"));
+    QCOMPARE(frame().rightFrame()->formNumber(), int(CRightFrame::FormPass));
+    // Showing a record's form may fill in its empty fields; that is not what is measured here.
+    model().setModified(false);
+
+    frame().idleLockTimer().tick();
+    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(tree().IsLocked());
+    QVERIFY(!tree().isExpanded(root()));
+    QVERIFY(!tree().indexBelow(root()).isValid());
+    QCOMPARE(frame().rightFrame()->formNumber(), int(CRightFrame::FormMain));
+    QVERIFY(unlockEnabled());
+
+    if (chosen.isEmpty())
+        m_prompts->cancelUnlockPassword();
+    else
+        m_prompts->typeUnlockPassword(chosen);
+    choose(CommandId::Unlock, Path::RootMenu);
+    const QList<ScriptedPrompts::Asked> asked = m_prompts->asked(ScriptedPrompts::Kind::UnlockPassword);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.at(0).flag, "the first-password form");
+    QCOMPARE(m_prompts->asked().size(), 1);
+    // Unlocked whatever the answer, as a lock goes ahead whatever the answer.
+    QVERIFY(!tree().IsLocked());
+    QVERIFY(tree().isExpanded(root()));
+    QCOMPARE(settings.unlockPassword, chosen);
+    QCOMPARE(model().isModified(), !chosen.isEmpty());
+
+    // The question was for that one unlock; a password chosen then guards the next.
+    m_prompts->clear();
+    frame().idleLockTimer().tick();
+    QVERIFY(tree().IsLocked());
+    if (chosen.isEmpty())
+        m_prompts->cancelUnlockPassword();
+    else
+        m_prompts->typePassword(chosen);
+    choose(CommandId::Unlock, Path::RootMenu);
+    QVERIFY(!tree().IsLocked());
+    QCOMPARE(m_prompts->asked().size(), 1);
+    QCOMPARE(m_prompts->asked().at(0).kind,
+             chosen.isEmpty() ? ScriptedPrompts::Kind::UnlockPassword : ScriptedPrompts::Kind::Password);
+
+    // The Lock command still asks before it locks.
+    if (chosen.isEmpty()) {
+        m_prompts->clear();
+        m_prompts->cancelUnlockPassword();
+        choose(CommandId::Lock, Path::Toolbar);
+        QCOMPARE(m_prompts->asked().size(), 1);
+        QVERIFY(tree().IsLocked());
+        choose(CommandId::Unlock, Path::RootMenu);
+        QCOMPARE(m_prompts->asked().size(), 1);
+        QVERIFY(!tree().IsLocked());
+    }
+}
+
+// "Lock after" with an emptied minutes box: one minute, not a lock after every click.
+void TestLockingWiring::lockAfterIsAtLeastAMinute()
+{
+    fillDocument();
+    m_dialogs->drive([](QDialog& dialog) {
+        auto* sheet = qobject_cast<COptions*>(&dialog);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        sheet->show();
+        sheet->findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentWidget(sheet->securityPage());
+        sheet->findChild<QCheckBox*>(QStringLiteral("lockAfter"))->click();
+        auto* minutes = sheet->findChild<QLineEdit*>(QStringLiteral("minutes"));
+        minutes->selectAll();
+        QTest::keyClick(minutes, Qt::Key_Backspace);
+        QTest::keyClicks(minutes, QStringLiteral("0"));
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        return sheet->result();
+    });
+    choose(CommandId::ViewOptions, Path::Menu);
+    QCOMPARE(m_dialogs->types(), QStringList({"COptions"}));
+
+    CSettings& settings = frame().settings();
+    QVERIFY(settings.lockAfter);
+    QCOMPARE(settings.lockInterval, CSettings::MillisecondsPerMinute);
+    CIdleLockTimer& idle = frame().idleLockTimer();
+    QVERIFY(idle.isRunning());
+    QCOMPARE(idle.interval(), CSettings::MillisecondsPerMinute);
+    CSettings stored;
+    stored.load(CSettingsStore());
+    QCOMPARE(stored.lockInterval, CSettings::MillisecondsPerMinute);
+}
+
+void TestLockingWiring::settingPasswordOffersToEncipher_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("encipher");
+    for (const char* how : {"first lock", "Change Password", "unlock after an idle lock"}) {
+        QTest::addRow("%s, Yes", how) << QString::fromLatin1(how) << true;
+        QTest::addRow("%s, No", how) << QString::fromLatin1(how) << false;
+    }
+}
+
+// A password set on a file keyed by the pass phrase: the user is asked whether the file should be
+// keyed with it too, and the answer decides what the next save writes.
+void TestLockingWiring::settingPasswordOffersToEncipher()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, encipher);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plain.qly"));
+    QVERIFY(writePassPhraseFile(path));
+    frame().openFiles({path});
+    CSettings& settings = frame().settings();
+    QVERIFY(!settings.encryptFileWithPassword);
+    const QLabel* keyPane = frame().frameStatusBar()->pane(CStatusBar::KeyPane);
+    QCOMPARE(keyPane->text(), QString::fromLatin1(CStatusBar::NoPasswordKeyText));
+    // Without a password the records open without a question.
+    choose(CommandId::Unlock, Path::RootMenu);
+    QVERIFY(!tree().IsLocked());
+
+    QStringList expected{QString::fromLatin1(CRecordLock::EncipherQuestion)};
+    m_messages->answerNext(encipher ? MessageAnswer::Yes : MessageAnswer::No);
+    m_prompts->typeUnlockPassword("pw");
+    if (how == QLatin1String("first lock")) {
+        choose(CommandId::Lock, Path::Toolbar);
+    } else if (how == QLatin1String("Change Password")) {
+        m_messages->answerNext(MessageAnswer::Ok);
+        expected << QString::fromLatin1(CRecordLock::PasswordChangedMessage);
+        choose(CommandId::ChangePassword, Path::Menu);
+    } else {
+        settings.lockAfter = true;
+        CActivity::instance().RestartIdleTimer();
+        frame().idleLockTimer().tick();
+        QVERIFY(tree().IsLocked());
+        QVERIFY(m_messages->shown().isEmpty());
+        choose(CommandId::Unlock, Path::RootMenu);
+        QVERIFY(!tree().IsLocked());
+    }
+
+    QCOMPARE(settings.unlockPassword, QByteArray("pw"));
+    QCOMPARE(m_messages->texts(), expected);
+    const MessageRequest& question = m_messages->shown().at(0);
+    QCOMPARE(question.icon, MessageIcon::Question);
+    QCOMPARE(question.buttons, MessageButtons::YesNo);
+    QCOMPARE(question.defaultAnswer, MessageAnswer::Yes);
+    QCOMPARE(settings.encryptFileWithPassword, encipher);
+    QCOMPARE(model().isModified(), encipher);
+    QCOMPARE(keyPane->text(),
+             QString::fromLatin1(encipher ? CStatusBar::PasswordKeyText : CStatusBar::NoPasswordKeyText));
+
+    QTest::keyClick(&frame(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileSignature(path), quint32(encipher ? OuterSignature::Password : OuterSignature::PassPhrase));
+    QVERIFY(opensWith(path, "pw"));
+    QCOMPARE(opensWith(path, "wrong"), !encipher);
 }
 
 // ---- Change Password ----------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "frame/mainframe.h"
 #include "frame/rightframe.h"
 #include "frame/statusbar.h"
+#include "options/options.h"
+#include "options/optsecurity.h"
 #include "tree/leftview.h"
 
 #include "passphrasefile.h"
@@ -23,11 +25,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -95,6 +100,7 @@ private slots:
 
     void statusBarPanes();
     void clockRefreshesDate();
+    void keyPaneFollowsTheKey();
     void statusBarWhileMenuOpen();
     void contextMenuPromptsAndActivity();
 
@@ -468,6 +474,59 @@ void TestMainFrame::clockRefreshesDate()
     bar.clock().setInterval(0);
     QTRY_COMPARE(bar.paneText(CStatusBar::DatePane), CStatusBar::todayText());
     QTRY_COMPARE(bar.paneText(CStatusBar::CapsPane), QStringLiteral("CAP"));
+}
+
+// The status bar says which key the next save uses, after each thing that may change it.
+void TestMainFrame::keyPaneFollowsTheKey()
+{
+    const CStatusBar& bar = *frame().frameStatusBar();
+    const QLabel* key = bar.pane(CStatusBar::KeyPane);
+    const auto shows = [key](bool password) {
+        return key->text() ==
+                   QLatin1String(password ? CStatusBar::PasswordKeyText : CStatusBar::NoPasswordKeyText) &&
+               key->toolTip() ==
+                   QLatin1String(password ? CStatusBar::PasswordKeyTip : CStatusBar::NoPasswordKeyTip);
+    };
+    QVERIFY(key->isVisible());
+    QVERIFY(shows(false));
+    QCOMPARE(key->toolTip(), QStringLiteral("no password: readable by anyone with Quillory"));
+
+    // Change Password, with "Encrypt file with password" on.
+    m_prompts->typeUnlockPassword("pw");
+    m_messages->answerNext(MessageAnswer::Ok);
+    frame().commandActions().action(CommandId::ChangePassword)->trigger();
+    QVERIFY(shows(true));
+
+    // Options: "Encrypt file with password" switched off.
+    ScriptedDialogs dialogs;
+    dialogs.drive([this](QDialog& dialog) {
+        auto* sheet = qobject_cast<COptions*>(&dialog);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        sheet->show();
+        sheet->findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentWidget(sheet->securityPage());
+        m_prompts->answerRecommendation(1);
+        sheet->findChild<QCheckBox*>(QStringLiteral("encryptFileWithPassword"))->click();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        return sheet->result();
+    });
+    frame().commandActions().action(CommandId::ViewOptions)->trigger();
+    QVERIFY(!frame().settings().encryptFileWithPassword);
+    QVERIFY(shows(false));
+
+    // Opening a password file: its key is the password.
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.qly"));
+    QVERIFY(writeKeyedFile(secret, "s3cret"));
+    m_messages->answerNext(MessageAnswer::No); // "Save changes to Untitled?": the new password made it so
+    m_prompts->typePassword("s3cret");
+    frame().openFiles({secret});
+    QCOMPARE(frame().document().path(), secret);
+    QVERIFY(shows(true));
+
+    // A new document has no password.
+    QVERIFY(frame().document().fileNew());
+    QVERIFY(shows(false));
 }
 
 void TestMainFrame::statusBarWhileMenuOpen()

@@ -297,6 +297,13 @@ void TestOptions::minutesBoxTakesDigitsOnly()
     minutes->clear();
     QTest::keyClicks(minutes, QStringLiteral("1a-2 x3"));
     QCOMPARE(minutes->text(), QStringLiteral("123"));
+
+    // No lock interval of 0 minutes: a 0 is refused where it would lead.
+    minutes->clear();
+    QTest::keyClicks(minutes, QStringLiteral("0"));
+    QCOMPARE(minutes->text(), QString());
+    QTest::keyClicks(minutes, QStringLiteral("0105"));
+    QCOMPARE(minutes->text(), QStringLiteral("105"));
 }
 
 void TestOptions::lockAfterEnablesMinutes()
@@ -315,13 +322,15 @@ void TestOptions::applyMinutes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint32>("interval");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("zero") << "0" << 0;
+    // Never less than a minute, which would lock again right after every click.
+    QTest::newRow("empty") << "" << 60000;
+    QTest::newRow("zero") << "0" << 60000;
+    QTest::newRow("one") << "1" << 60000;
     QTest::newRow("35") << "35" << 35 * 60000;
     QTest::newRow("largest that fits") << "35791" << 35791 * 60000;
     QTest::newRow("one more") << "35792" << 35791 * 60000;
     QTest::newRow("huge") << "99999999999999999999999" << 35791 * 60000;
-    QTest::newRow("leading text") << "abc12" << 0;
+    QTest::newRow("leading text") << "abc12" << 60000;
 }
 
 void TestOptions::applyMinutes()
@@ -349,9 +358,10 @@ void TestOptions::minutesConversion_data()
     QTest::newRow("digits then text") << "12abc" << 600000 << 12 * 60000;
     QTest::newRow("leading blanks") << "  7" << 600000 << 7 * 60000;
     QTest::newRow("negative keeps") << "-5" << 600000 << 600000;
-    QTest::newRow("negative zero") << "-0" << 600000 << 0;
+    QTest::newRow("negative zero") << "-0" << 600000 << 60000;
     QTest::newRow("plus sign") << "+3" << 600000 << 3 * 60000;
-    QTest::newRow("sign only") << "-" << 600000 << 0;
+    QTest::newRow("sign only") << "-" << 600000 << 60000;
+    QTest::newRow("zeros") << "000" << 600000 << 60000;
 }
 
 void TestOptions::minutesConversion()

@@ -102,10 +102,12 @@ int runWithoutLegacyProvider()
     CFileCipher decipher("secret");
     QByteArray cipherText = QByteArray::fromHex("d2d22e399df13f40");
     const bool deciphered = decipher.Decipher(cipherText);
-    std::printf("%d %s %u %d\n%d %s %u %d\n", enciphered ? 1 : 0, qPrintable(encipher.failedStep()),
-                encipher.lastError(), stream == original ? 1 : 0, deciphered ? 1 : 0,
+    std::printf("%d %s %u %d %d %d\n%d %s %u %d %d %d\n", enciphered ? 1 : 0,
+                qPrintable(encipher.failedStep()), encipher.lastError(), stream == original ? 1 : 0,
+                encipher.cipherUnavailable() ? 1 : 0, CFileCipher::isAvailable() ? 1 : 0, deciphered ? 1 : 0,
                 qPrintable(decipher.failedStep()), decipher.lastError(),
-                cipherText == QByteArray::fromHex("d2d22e399df13f40") ? 1 : 0);
+                cipherText == QByteArray::fromHex("d2d22e399df13f40") ? 1 : 0,
+                decipher.cipherUnavailable() ? 1 : 0, CFileCipher::isAvailable() ? 1 : 0);
     return 0;
 }
 
@@ -295,6 +297,8 @@ void TestFileCipher::wrongKeyFails()
     QVERIFY(!wrong.Decipher(stream));
     QCOMPARE(wrong.failedStep(), QStringLiteral("CryptDecrypt()"));
     QVERIFY(wrong.lastError() != 0);
+    QVERIFY(!wrong.cipherUnavailable());
+    QVERIFY(CFileCipher::isAvailable());
     QCOMPARE(stream, cipherText);
 }
 
@@ -369,11 +373,14 @@ void TestFileCipher::missingLegacyProviderFails()
     QCOMPARE(lines.size(), 2);
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.split(' ');
-        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields.size(), 6);
         QCOMPARE(fields[0], QByteArray("0"));
         QCOMPARE(fields[1], QByteArray("CryptAquireContext()"));
         QVERIFY(fields[2].toUInt() != 0);
         QCOMPARE(fields[3], QByteArray("1"));
+        // Told apart from a wrong key or damaged data.
+        QCOMPARE(fields[4], QByteArray("1"));
+        QCOMPARE(fields[5], QByteArray("0"));
     }
 }
 

@@ -161,6 +161,8 @@ private slots:
     void setLockStateAsksNothing_data();
     void setLockStateAsksNothing();
     void setLockStateOnEmptyDocument();
+    void idleLockDefersTheQuestion_data();
+    void idleLockDefersTheQuestion();
     void changePassword_data();
     void changePassword();
 };
@@ -190,16 +192,24 @@ void TestRecordLock::firstLockAsksForPassword_data()
     QTest::addColumn<bool>("encrypt");
     QTest::addColumn<bool>("answered");
     QTest::addColumn<QByteArray>("typed");
+    // The answer to the question whether to key the file with the password; empty: not asked.
+    QTest::addColumn<QString>("encipher");
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<bool>("modified");
 
-    QTest::newRow("password chosen") << true << true << true << QByteArray("secret") << QByteArray("secret")
-                                     << true;
-    QTest::newRow("password chosen, file not keyed with it")
-        << true << false << true << QByteArray("secret") << QByteArray("secret") << false;
-    QTest::newRow("cancelled") << true << true << false << QByteArray() << QByteArray() << false;
-    QTest::newRow("empty password") << true << true << true << QByteArray("") << QByteArray() << false;
-    QTest::newRow("no question asked") << false << true << false << QByteArray() << QByteArray() << false;
+    QTest::newRow("password chosen") << true << true << true << QByteArray("secret") << QString()
+                                     << QByteArray("secret") << true;
+    QTest::newRow("password chosen, file not keyed with it, keyed now")
+        << true << false << true << QByteArray("secret") << "Yes" << QByteArray("secret") << true;
+    QTest::newRow("password chosen, file not keyed with it, left so")
+        << true << false << true << QByteArray("secret") << "No" << QByteArray("secret") << false;
+    QTest::newRow("cancelled") << true << true << false << QByteArray() << QString() << QByteArray() << false;
+    QTest::newRow("cancelled, file not keyed with a password")
+        << true << false << false << QByteArray() << QString() << QByteArray() << false;
+    QTest::newRow("empty password") << true << true << true << QByteArray("") << QString() << QByteArray()
+                                    << false;
+    QTest::newRow("no question asked")
+        << false << true << false << QByteArray() << QString() << QByteArray() << false;
 }
 
 void TestRecordLock::firstLockAsksForPassword()
@@ -208,9 +218,13 @@ void TestRecordLock::firstLockAsksForPassword()
     QFETCH(bool, encrypt);
     QFETCH(bool, answered);
     QFETCH(QByteArray, typed);
+    QFETCH(QString, encipher);
     QFETCH(QByteArray, password);
     QFETCH(bool, modified);
 
+    ScriptedMessages shown;
+    if (!encipher.isEmpty())
+        shown.answerNext(encipher == QLatin1String("Yes") ? MessageAnswer::Yes : MessageAnswer::No);
     ScriptedPrompts prompts;
     LockBench bench;
     bench.settings.promptForUnlockPassword = prompt;
@@ -232,6 +246,15 @@ void TestRecordLock::firstLockAsksForPassword()
         QVERIFY(prompts.asked(Kind::UnlockPassword).first().flag); // the first-password form
     QCOMPARE(bench.settings.unlockPassword, password);
     QCOMPARE(bench.model.isModified(), modified);
+    QCOMPARE(shown.texts(), encipher.isEmpty()
+                                ? QStringList()
+                                : QStringList{QString::fromLatin1(CRecordLock::EncipherQuestion)});
+    if (!encipher.isEmpty()) {
+        QCOMPARE(shown.shown().at(0).icon, MessageIcon::Question);
+        QCOMPARE(shown.shown().at(0).buttons, MessageButtons::YesNo);
+        QCOMPARE(shown.shown().at(0).defaultAnswer, MessageAnswer::Yes);
+    }
+    QCOMPARE(bench.settings.encryptFileWithPassword, encrypt || encipher == QLatin1String("Yes"));
     // Locked in every case: the root closed with its closed picture, the sound played.
     QVERIFY(bench.lock.IsLocked());
     QVERIFY(bench.lock.lockedFlag());
@@ -442,6 +465,52 @@ void TestRecordLock::setLockStateOnEmptyDocument()
     QVERIFY(!bench.lock.lockedFlag());
 }
 
+void TestRecordLock::idleLockDefersTheQuestion_data()
+{
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("replaced"); // another document's lock state is set before the unlock
+    QTest::addColumn<bool>("asked");    // the first-password question at the unlock
+    QTest::newRow("no password: asked on return") << true << QByteArray() << false << true;
+    QTest::newRow("a password: none to choose") << true << QByteArray("pw") << false << false;
+    QTest::newRow("Prompt for unlock password off") << false << QByteArray() << false << false;
+    QTest::newRow("the question goes with its document") << true << QByteArray() << true << false;
+}
+
+// The idle lock asks nothing; the first-password question it held back comes with the next
+// unlock of the same document, and the unlock goes ahead.
+void TestRecordLock::idleLockDefersTheQuestion()
+{
+    QFETCH(bool, prompt);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, replaced);
+    QFETCH(bool, asked);
+
+    ScriptedPrompts prompts;
+    LockBench bench;
+    bench.settings.promptForUnlockPassword = prompt;
+    bench.settings.unlockPassword = password;
+    bench.lock.idleLock();
+    QVERIFY(prompts.asked().isEmpty());
+    QVERIFY(bench.lock.IsLocked());
+    QVERIFY(!bench.rootOpen());
+    QCOMPARE(bench.rootImage(), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.sounds, 1);
+    QCOMPARE(bench.lock.firstPasswordDeferred(), prompt && password.isEmpty());
+
+    if (replaced)
+        bench.lock.SetLockState(true);
+    if (asked)
+        prompts.typeUnlockPassword("chosen");
+    if (!password.isEmpty())
+        prompts.typePassword(password);
+    QVERIFY(bench.lock.handleCommand(CommandId::Unlock));
+    QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), asked ? 1 : 0);
+    QVERIFY(!bench.lock.IsLocked());
+    QVERIFY(!bench.lock.firstPasswordDeferred());
+    QCOMPARE(bench.settings.unlockPassword, asked ? QByteArray("chosen") : password);
+}
+
 void TestRecordLock::changePassword_data()
 {
     QTest::addColumn<QByteArray>("current");
@@ -455,11 +524,17 @@ void TestRecordLock::changePassword_data()
     QTest::addColumn<QStringList>("messages");
 
     const QStringList changed{QStringLiteral("Password has been changed")};
+    // Yes is the answer the question whether to key the file with the password gets.
+    const QStringList encipherAndChanged{QString::fromLatin1(CRecordLock::EncipherQuestion),
+                                         QStringLiteral("Password has been changed")};
     QTest::newRow("first password") << QByteArray() << true << true << QByteArray("secret") << true << false
                                     << QByteArray("secret") << true << changed;
     QTest::newRow("first password, file not keyed with it")
         << QByteArray() << true << true << QByteArray("secret") << false << false << QByteArray("secret")
-        << false << changed;
+        << true << encipherAndChanged;
+    QTest::newRow("changed, file not keyed with it, while locked")
+        << QByteArray("old") << true << true << QByteArray("newer") << false << true << QByteArray("newer")
+        << true << encipherAndChanged;
     QTest::newRow("changed") << QByteArray("old") << true << true << QByteArray("newer") << true << false
                              << QByteArray("newer") << true << changed;
     QTest::newRow("changed while locked") << QByteArray("old") << true << true << QByteArray("newer") << true
@@ -511,7 +586,9 @@ void TestRecordLock::changePassword()
         else
             prompts.cancelUnlockPassword();
     }
-    shown.answerNext(MessageAnswer::Ok, int(messages.size()));
+    for (const QString& message : std::as_const(messages))
+        shown.answerNext(message == QLatin1String(CRecordLock::EncipherQuestion) ? MessageAnswer::Yes
+                                                                                 : MessageAnswer::Ok);
     QVERIFY(bench.lock.handleCommand(CommandId::ChangePassword));
 
     QCOMPARE(prompts.asked(Kind::Password).size(), current.isEmpty() ? 0 : 1);
@@ -522,7 +599,10 @@ void TestRecordLock::changePassword()
     QCOMPARE(bench.model.isModified(), modified);
     QCOMPARE(shown.texts(), messages);
     for (const MessageRequest& request : shown.shown())
-        QCOMPARE(request.icon, MessageIcon::Information);
+        QCOMPARE(request.icon, request.text == QLatin1String(CRecordLock::EncipherQuestion)
+                                   ? MessageIcon::Question
+                                   : MessageIcon::Information);
+    QCOMPARE(bench.settings.encryptFileWithPassword, encrypt || messages.size() == 2);
     // The lock state is not Change Password's business.
     QCOMPARE(bench.lock.IsLocked(), locked);
 }
