@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication application(argc, argv);
+    // Ties the windows to the desktop file, for the task bar's icon and name.
+    QGuiApplication::setDesktopFileName(QLatin1String(ProgramInfo::DesktopId));
     CMessageBoxHandler messages;
     const CScopedMessageHandler messageScope(&messages);
     CDialogPromptHandler prompts;
