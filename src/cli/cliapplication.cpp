@@ -36,6 +36,14 @@ CCliCommand* CCliApplication::command(const QString& name) const
     return nullptr;
 }
 
+QList<const CliCommandDefinition*> CCliApplication::definitions() const
+{
+    QList<const CliCommandDefinition*> all;
+    for (const auto& each : m_commands)
+        all.append(&each->definition());
+    return all;
+}
+
 QString CCliApplication::helpText() const
 {
     QString text =
