@@ -50,3 +50,8 @@ format:
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The Debian package, from the same build (see the README).
+.PHONY: package
+package: build
+	@cmake --build $(BUILD) --target package

@@ -9,6 +9,8 @@ packages=(
   libssl-dev libsodium-dev libbenchmark-dev libx11-dev libgl-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   xvfb xauth
+  scdoc man-db groff-base bash-completion appstream desktop-file-utils
+  dpkg-dev file lintian
 )
 
 missing=()

@@ -39,6 +39,8 @@ CCommandLineInfo CCommandLineInfo::parse(const QStringList& arguments)
         if (const std::optional<QString> word = switchWord(argument)) {
             if (*word == QLatin1String("unregister") || *word == QLatin1String("unregserver"))
                 info.unregister = true;
+            else if (*word == QLatin1String("version"))
+                info.version = true;
             continue;
         }
         // The first parameter is the document; what follows (the printer, driver and port after

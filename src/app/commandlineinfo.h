@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for: at most one document to open, and the switch that removes the
-// program's settings. A switch is a word after "-" (or "--"), or one of the platform's switch words
-// after "/", compared without regard to case; other switches are ignored.
+// What the command line asks for: at most one document to open, the switch that removes the
+// program's settings, and "--version". A switch is a word after "-" (or "--"), or one of the platform's
+// switch words after "/", compared without regard to case; other switches are ignored.
 class CCommandLineInfo
 {
 public:
@@ -16,6 +16,8 @@ public:
     QString fileName;
     // "Unregister" or "Unregserver".
     bool unregister = false;
+    // "version": print the version and end, before any window is made.
+    bool version = false;
 
     // A relative path names a file in the folder the program was started from when it exists
     // there (a shell hands relative paths over that way), else one in the program's folder.

@@ -10,11 +10,9 @@
 #include "cli/passwdcommand.h"
 #include "cli/showcommand.h"
 
-#include <QIODevice>
+#include "app/programinfo.h"
 
-#ifndef QUILLORY_VERSION
-#define QUILLORY_VERSION "unknown"
-#endif
+#include <QIODevice>
 
 CCliApplication::CCliApplication()
 {
@@ -36,6 +34,14 @@ CCliCommand* CCliApplication::command(const QString& name) const
             return each.get();
     }
     return nullptr;
+}
+
+QList<const CliCommandDefinition*> CCliApplication::definitions() const
+{
+    QList<const CliCommandDefinition*> all;
+    for (const auto& each : m_commands)
+        all.append(&each->definition());
+    return all;
 }
 
 QString CCliApplication::helpText() const
@@ -84,7 +90,7 @@ int CCliApplication::run(const QStringList& args, CCliContext& context)
     }
     if (first == QLatin1String("--version")) {
         printLine(context.out,
-                  QStringLiteral("%1 %2").arg(QLatin1String(Program), QLatin1String(QUILLORY_VERSION)));
+                  QStringLiteral("%1 %2").arg(QLatin1String(Program), QLatin1String(ProgramInfo::Version)));
         return CliExit::Success;
     }
     if (first == QLatin1String("help")) {

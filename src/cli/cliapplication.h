@@ -24,6 +24,10 @@ public:
 
     QString helpText() const;
 
+    // Every subcommand's definition, in the order of the help text; the man page and the shell
+    // completion are made from these.
+    QList<const CliCommandDefinition*> definitions() const;
+
 private:
     CCliCommand* command(const QString& name) const;
     int usageError(CCliContext& context, const QString& message, const QString& command = {}) const;

@@ -86,6 +86,8 @@ private slots:
 
     void parseCommandLine_data();
     void parseCommandLine();
+    void versionSwitch_data();
+    void versionSwitch();
     void relativePaths();
 
     void startupFile_data();
@@ -173,6 +175,28 @@ void TestStartup::parseCommandLine()
     const CCommandLineInfo info = CCommandLineInfo::parse(arguments);
     QCOMPARE(info.fileName, fileName);
     QCOMPARE(info.unregister, unregister);
+}
+
+void TestStartup::versionSwitch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("version");
+
+    QTest::newRow("--version") << QStringList{"--version"} << true;
+    QTest::newRow("-VERSION, like the other switches") << QStringList{"-VERSION"} << true;
+    QTest::newRow("beside a file") << QStringList{"mine.qly", "--version"} << true;
+    QTest::newRow("a file named version") << QStringList{"version"} << false;
+    QTest::newRow("/version is a path") << QStringList{"/version"} << false;
+    QTest::newRow("other switch") << QStringList{"--verbose"} << false;
+}
+
+void TestStartup::versionSwitch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, version);
+    const CCommandLineInfo info = CCommandLineInfo::parse(arguments);
+    QCOMPARE(info.version, version);
+    QVERIFY(!info.unregister);
 }
 
 void TestStartup::relativePaths()

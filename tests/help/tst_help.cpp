@@ -3,6 +3,7 @@
 #include "app/help/helpwindow.h"
 #include "app/help/programfiles.h"
 #include "app/help/webpage.h"
+#include "app/programinfo.h"
 #include "scriptedmessages.h"
 
 #include <QFile>
@@ -357,7 +358,8 @@ void TestHelp::aboutBox()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About Quillory"));
     QCOMPARE(dialog.font().family(), QStringLiteral("Arial"));
     auto* version = dialog.findChild<QLineEdit*>(QStringLiteral("version"));
-    QCOMPARE(version->text(), QStringLiteral("Quillory version 1.01"));
+    // The same version that --version prints and the package carries.
+    QCOMPARE(version->text(), QStringLiteral("Quillory version ") + QLatin1String(ProgramInfo::Version));
     QVERIFY(version->isReadOnly());
     QVERIFY(!version->hasFrame());
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("webSite"))->text(), QStringLiteral("&Website"));

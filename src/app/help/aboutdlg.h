@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/programinfo.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -14,8 +16,8 @@ class CAboutDlg : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int MajorVersion = 1;
-    static constexpr int MinorVersion = 1;
+    static constexpr int MajorVersion = ProgramInfo::VersionMajor;
+    static constexpr int MinorVersion = ProgramInfo::VersionMinor;
 
     using WebPageOpener = std::function<void(const QString& address)>;
 
