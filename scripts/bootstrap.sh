@@ -9,6 +9,7 @@ packages=(
   libssl-dev libsodium-dev libzxcvbn-dev libbenchmark-dev libx11-dev libgl-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   xvfb xauth
+  dbus-daemon
 )
 
 missing=()
