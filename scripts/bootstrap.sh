@@ -6,11 +6,12 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6
-  libssl-dev libsodium-dev libbenchmark-dev libx11-dev libgl-dev
+  libssl-dev libsodium-dev libzxcvbn-dev libbenchmark-dev libx11-dev libgl-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   xvfb xauth
   scdoc man-db groff-base bash-completion appstream desktop-file-utils
   dpkg-dev file lintian
+  dbus-daemon
 )
 
 missing=()

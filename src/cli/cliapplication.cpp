@@ -4,6 +4,7 @@
 #include "cli/climessages.h"
 #include "cli/exportcommand.h"
 #include "cli/findcommand.h"
+#include "cli/generatecommand.h"
 #include "cli/importcommand.h"
 #include "cli/infocommand.h"
 #include "cli/listcommand.h"
@@ -23,6 +24,7 @@ CCliApplication::CCliApplication()
     m_commands.push_back(std::make_unique<CExportCommand>());
     m_commands.push_back(std::make_unique<CImportCommand>());
     m_commands.push_back(std::make_unique<CPasswdCommand>());
+    m_commands.push_back(std::make_unique<GenerateCommand>());
 }
 
 CCliApplication::~CCliApplication() = default;

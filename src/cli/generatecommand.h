@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/clicommand.h"
+
+// generate: one random password, or a pass phrase with --words, on standard output.
+class GenerateCommand : public CCliCommand
+{
+public:
+    const CliCommandDefinition& definition() const override;
+    int run(const CCommandLine& line, CCliContext& context) override;
+};
