@@ -26,10 +26,12 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
-# The core again, with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite again, widgets included, with AddressSanitizer (leaks too) and
+# UndefinedBehaviorSanitizer. The benchmarks are left out: they have no tests, and building them
+# twice would only cost time.
 test-asan: bootstrap
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_CORE_ONLY=ON \
-		-DQUILLORY_WERROR=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_CORE_ONLY=OFF \
+		-DQUILLORY_BENCH=OFF -DQUILLORY_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 

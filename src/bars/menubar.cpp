@@ -70,6 +70,21 @@ bool isMouseButtonEvent(QEvent::Type type)
            type == QEvent::MouseButtonDblClick;
 }
 
+// The frame's events the bar looks at. The application hands over every event of every object,
+// those of objects being destroyed included; the others are let by before their target is touched.
+bool isFrameInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::WindowDeactivate:
+        return true;
+    default:
+        return isMouseButtonEvent(type);
+    }
+}
+
 } // namespace
 
 CMenuBar::CMenuBar(QWidget* parent)
@@ -84,8 +99,8 @@ CMenuBar::~CMenuBar()
     // Unhook first, so closing a menu that is still open reaches nothing half destroyed.
     m_frameHook.reset();
     m_popupHook.reset();
-    if (m_openMenu)
-        m_openMenu->hide();
+    if (QMenu* menu = openMenu())
+        menu->hide();
 }
 
 void CMenuBar::setMenus(const QList<QMenu*>& menus)
@@ -132,12 +147,12 @@ CMenuBarButton* CMenuBar::button(int i) const
 
 int CMenuBar::openIndex() const
 {
-    return m_openMenu ? m_tracker.index() : -1;
+    return openMenu() ? m_tracker.index() : -1;
 }
 
 QMenu* CMenuBar::openMenu() const
 {
-    return m_openMenu;
+    return qobject_cast<QMenu*>(m_openMenu.data());
 }
 
 void CMenuBar::hookFrame(QWidget* frame)
@@ -170,16 +185,23 @@ int CMenuBar::buttonAt(const QPoint& globalPos) const
 
 bool CMenuBar::isInOpenChain(const QMenu* menu) const
 {
-    return menu && m_openMenu && containsMenu(m_openMenu, menu);
+    const QMenu* open = openMenu();
+    return menu && open && containsMenu(open, menu);
+}
+
+bool CMenuBar::isInOpenChainOrOnBar(QObject* target) const
+{
+    const auto* widget = qobject_cast<QWidget*>(target);
+    return widget && (isInOpenChain(qobject_cast<const QMenu*>(widget)) || isOnBar(widget));
 }
 
 bool CMenuBar::translateFrameEvent(QObject* target, QEvent* event)
 {
-    if (!target || !event || !target->isWidgetType() || buttonCount() == 0)
+    if (!target || !event || buttonCount() == 0 || !isFrameInput(event->type()))
         return false;
     // Only the frame's own widgets: popups and dialogs are windows of their own.
-    auto* widget = static_cast<QWidget*>(target);
-    if (widget->window() != frame())
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget || widget->window() != frame())
         return false;
 
     switch (event->type()) {
@@ -377,34 +399,38 @@ void CMenuBar::trackPopup(int index)
 
 bool CMenuBar::popupEvent(QObject* target, QEvent* event)
 {
-    if (!m_openMenu || !target->isWidgetType())
+    if (!m_openMenu)
         return false;
-    auto* widget = static_cast<QWidget*>(target);
-    auto* menu = qobject_cast<QMenu*>(widget);
-    const bool inChain = isInOpenChain(menu);
+    QMenu* open = openMenu();
+    if (!open) {
+        // The open menu is being destroyed: it is closed, and nothing of it may be used any more.
+        popupClosed();
+        return false;
+    }
 
     switch (event->type()) {
     case QEvent::Hide:
-        if (widget == m_openMenu)
+        if (target == open)
             popupClosed();
         return false;
     case QEvent::KeyPress: {
-        if (!inChain)
+        auto* menu = qobject_cast<QMenu*>(target);
+        if (!isInOpenChain(menu))
             return false;
         const QAction* active = menu->activeAction();
         const bool hasSubmenu = active && active->isEnabled() && active->menu();
         const CMenuTracker::Outcome outcome =
-            m_tracker.popupKeyPress(static_cast<QKeyEvent*>(event)->key(), menu == m_openMenu, hasSubmenu);
+            m_tracker.popupKeyPress(static_cast<QKeyEvent*>(event)->key(), menu == open, hasSubmenu);
         carryOut(outcome);
         return outcome.consumed;
     }
     case QEvent::MouseMove:
-        if (inChain || isOnBar(widget))
+        if (isInOpenChainOrOnBar(target))
             popupMouseMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        if (!inChain && !isOnBar(widget))
+        if (!isInOpenChainOrOnBar(target))
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton ||
@@ -412,7 +438,7 @@ bool CMenuBar::popupEvent(QObject* target, QEvent* event)
             return false;
         // A click on the open button closes its menu, and the press must not open it again.
         m_tracker.switchTo(m_tracker.index());
-        m_openMenu->setAttribute(Qt::WA_NoMouseReplay);
+        open->setAttribute(Qt::WA_NoMouseReplay);
         cancelOpenMenu();
         return true;
     }
@@ -434,8 +460,8 @@ void CMenuBar::popupMouseMove(const QPoint& globalPos)
 void CMenuBar::cancelOpenMenu()
 {
     // Hiding the menu closes its submenus too; the hook then sees it go.
-    if (m_openMenu)
-        m_openMenu->hide();
+    if (QMenu* menu = openMenu())
+        menu->hide();
 }
 
 void CMenuBar::popupClosed()

@@ -40,6 +40,7 @@ public:
     int highlightedIndex() const { return m_tracker.index(); }
     // The button whose menu is open, -1 when none is.
     int openIndex() const;
+    // The open menu; none once it has begun to be destroyed.
     QMenu* openMenu() const;
 
     // Routes every event of the frame's window through translateFrameEvent, until the bar goes.
@@ -63,6 +64,7 @@ private:
     bool isOnBar(const QWidget* widget) const;
     int buttonAt(const QPoint& globalPos) const;
     bool isInOpenChain(const QMenu* menu) const;
+    bool isInOpenChainOrOnBar(QObject* target) const;
 
     bool frameKey(QKeyEvent* event);
     void carryOut(const CMenuTracker::Outcome& outcome);
@@ -85,7 +87,9 @@ private:
     QPointer<QWidget> m_frame;
     std::unique_ptr<CSubclassWnd> m_frameHook;
     std::unique_ptr<CSubclassWnd> m_popupHook;
-    QPointer<QMenu> m_openMenu;
+    // The open menu, kept as a plain object: a menu being destroyed still sends events, and by then
+    // it is no longer a QMenu. openMenu() casts it back only while it is one.
+    QPointer<QObject> m_openMenu;
     QList<QMetaObject::Connection> m_popupConnections;
     QPoint m_lastMouse;
 };

@@ -65,7 +65,7 @@ CLeftView::CLeftView(QWidget* parent) : QTreeView(parent), m_menus(new CTreeCont
     m_lock.setLockSound([this] { playLockSound(); });
     m_commands.setLockedQuery([this] { return IsLocked(); });
     // The user's gestures that open or close the root go through the lock.
-    new CRootExpansionGuard(*this, m_lock);
+    m_rootGuard = std::make_unique<CRootExpansionGuard>(*this, m_lock);
 }
 
 CLeftView::~CLeftView() = default;

@@ -11,6 +11,10 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <memory>
+
+class CRootExpansionGuard;
+
 // The left pane: the document's folders and records as a tree. Selecting an item decides which
 // form the right pane shows; each level has its pop-up menu; labels are edited in place; the tree
 // holds the locked flag and the lock sound. The tree is lazy: it draws only the rows on screen and keeps no
@@ -123,6 +127,8 @@ private:
     CLockSound m_lockSound;
     CRecordLock m_lock{*this};
     CTreeCommands m_commands{*this};
+    // Goes before the tree is torn down, and before the lock it asks.
+    std::unique_ptr<CRootExpansionGuard> m_rootGuard;
     int m_formNumber = FormMain;
     bool m_imagesReady = false;
 

@@ -57,23 +57,28 @@ void CRootExpansionGuard::toggleRoot()
 
 bool CRootExpansionGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_forwarding || !m_view.itemsExpandable() || !rootHasChildren())
-        return QObject::eventFilter(watched, event);
+    // Only the user's keys and clicks concern the root: every other event goes by without a word
+    // to the view or its model.
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (watched == &m_view)
+        if (watched == &m_view && isGuarding())
             return onKey(static_cast<QKeyEvent*>(event));
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        if (watched == m_view.viewport())
+        if (watched == m_view.viewport() && isGuarding())
             return onMouse(static_cast<QMouseEvent*>(event));
         break;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool CRootExpansionGuard::isGuarding() const
+{
+    return !m_forwarding && m_view.itemsExpandable() && rootHasChildren();
 }
 
 bool CRootExpansionGuard::onKey(QKeyEvent* event)

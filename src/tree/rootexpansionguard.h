@@ -17,7 +17,9 @@ class CRootExpansionGuard : public QObject
     Q_OBJECT
 
 public:
-    // Watches the view and its viewport from now on; a child of the view.
+    // Watches the view and its viewport from now on; a child of the view. Its owner destroys it
+    // before the view's own destructor starts (a member of the view's class, or an object declared
+    // after the view): a view being torn down still sends events, and is no longer a tree view.
     CRootExpansionGuard(QTreeView& view, CRecordLock& lock);
 
 protected:
@@ -28,6 +30,9 @@ private:
     bool onMouse(QMouseEvent* event);
     // Opens or closes the root as the user asked, through the lock.
     void toggleRoot();
+    // Whether the root's gestures are caught now: not while one is handed on to the tree, and only
+    // while the tree may expand and the root has something to show.
+    bool isGuarding() const;
     bool rootHasChildren() const;
     QRect rootButtonArea() const;
 

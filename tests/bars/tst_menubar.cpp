@@ -46,6 +46,8 @@ private slots:
     void clickElsewhereLeaves();
     void choosingAnItemEndsTracking();
     void otherWindowsAreLeftAlone();
+    void destroyingMenus_data();
+    void destroyingMenus();
 
 private:
     QMenu* addMenu(const QString& title, const QStringList& items);
@@ -556,6 +558,45 @@ void MenuBarTest::otherWindowsAreLeftAlone()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyRelease(m_edit, Qt::Key_Alt);
     QCOMPARE(m_bar->state(), CMenuTracker::None);
+}
+
+void MenuBarTest::destroyingMenus_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("destroyed");
+    // The menu still open afterwards, -1 for none.
+    QTest::addColumn<int>("stillOpen");
+    QTest::newRow("the open menu") << "Alt+F" << int(File) << -1;
+    QTest::newRow("the open menu with its submenu") << "Alt+V Right" << int(View) << -1;
+    QTest::newRow("a closed menu") << "Alt+F" << int(Help) << int(File);
+}
+
+void MenuBarTest::destroyingMenus()
+{
+    // The bar watches every event of the application, those of a menu being destroyed included.
+    QFETCH(QString, keys);
+    QFETCH(int, destroyed);
+    QFETCH(int, stillOpen);
+    sendAll(keys);
+    QCOMPARE(m_bar->state(), CMenuTracker::Popup);
+    QSignalSpy closed(m_bar, &CMenuBar::menuClosed);
+
+    delete m_menus[destroyed];
+    QCOMPARE(m_bar->openIndex(), stillOpen);
+    QCOMPARE(closed.count(), stillOpen < 0 ? 1 : 0);
+    if (stillOpen >= 0) {
+        QCOMPARE(m_bar->openMenu(), m_menus[stillOpen]);
+        sendAll("Esc Esc");
+    }
+    QCOMPARE(m_bar->state(), CMenuTracker::None);
+
+    // Its button opens nothing now; the others work as before.
+    QTest::mouseClick(m_bar->button(destroyed), Qt::LeftButton);
+    QCOMPARE(m_bar->state(), CMenuTracker::None);
+    QCOMPARE(m_bar->openMenu(), nullptr);
+    send("Alt+E");
+    QCOMPARE(m_bar->openIndex(), int(Edit));
+    QCOMPARE(m_bar->openMenu(), m_menus[Edit]);
 }
 
 QTEST_MAIN(MenuBarTest)

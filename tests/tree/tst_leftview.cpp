@@ -5,6 +5,7 @@
 #include "document/hierarchymodel.h"
 #include "tree/imagestrip.h"
 #include "tree/leftview.h"
+#include "tree/rootexpansionguard.h"
 #include "tree/treeimages.h"
 
 #include "scriptedmessages.h"
@@ -151,6 +152,7 @@ private slots:
     void contextMenuCommandIsAnnounced();
 
     void lockState();
+    void rootGuardGoesBeforeTheTree();
     void activityIsAnnounced();
     void lockSoundFollowsOption_data();
     void lockSoundFollowsOption();
@@ -640,6 +642,26 @@ void TestLeftView::lockState()
     t.view.SetLockState(true);
     QVERIFY(!t.view.IsLocked());
     QVERIFY(!t.view.recordLock().lockedFlag());
+}
+
+void TestLeftView::rootGuardGoesBeforeTheTree()
+{
+    // The guard over the root's gestures reads the tree on the tree's events. A tree being
+    // destroyed still sends some (focus, hide), and by then it is no tree any more: the guard must
+    // have gone while the view was still whole.
+    Tree& t = *m_tree;
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    t.view.expand(t.root());
+    t.view.setFocus();
+    auto* guard = t.view.findChild<CRootExpansionGuard*>();
+    QVERIFY(guard);
+    const QObject* view = &t.view;
+    bool viewWasWhole = false;
+    connect(guard, &QObject::destroyed, this,
+            [view, &viewWasWhole] { viewWasWhole = qobject_cast<const CLeftView*>(view) != nullptr; });
+    m_tree.reset();
+    QVERIFY(viewWasWhole);
 }
 
 void TestLeftView::activityIsAnnounced()
