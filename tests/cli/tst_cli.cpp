@@ -237,6 +237,9 @@ void TestCli::initTestCase()
         writeFile(path(QStringLiteral("dupfolder.qly")), passPhraseFile(body + body.mid(DocHeader::Size))));
     QVERIFY(
         writeFile(path(QStringLiteral("cutitem.qly")), passPhraseFile(body + QByteArray("\x02\x05\x00", 3))));
+    QByteArray longPassword = body;
+    qToLittleEndian(0xFFFFFFFFu, longPassword.data() + DocHeader::PasswordLengthOffset);
+    QVERIFY(writeFile(path(QStringLiteral("longpassword.qly")), passPhraseFile(longPassword)));
 
     m_fixtures = QDir(m_dir.path()).entryList(QDir::Files);
 }
@@ -301,6 +304,8 @@ void TestCli::commands_data()
         "Folder \"A\" already exists. Please try a different name.\nUnable to add folder A\n"
         "Unexpected file format.\n");
     row("body ends inside an item", {"ls", "{dir}/cutitem.qly"}, "", 1, "", "Unexpected file format.\n");
+    row("password length past the end", {"info", "{dir}/longpassword.qly"}, "", 1, "",
+        "File is corrupt.\nUnexpected file format.\n");
     row("missing file", {"ls", "{dir}/nothere.qly"}, "", 1, "",
         "Cannot open \"{dir}/nothere.qly\": No such file or directory\n");
     row("folder given", {"info", "{dir}"}, "", 1, "", "Cannot open \"{dir}\": it is a folder\n");

@@ -299,6 +299,10 @@ void TestQlryDoc::openFiles_data()
         << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
                        "Unable to add folder Mail", Unexpected}
         << false << QByteArray() << false << false << 0;
+    QTest::newRow("password length past the end")
+        << passPhraseFile(BodyBuilder().header(0xFFFFFFFF).folder("F", 1).record("R", "1", "2", "3")) << none
+        << true << QStringList{"File is corrupt.", Unexpected} << false << QByteArray() << false << false
+        << 0;
     QTest::newRow("truncated body")
         << passPhraseFile(BodyBuilder().header(2).raw("pw").folder("F", 1).raw("\x02").u32(9)) << none << true
         << QStringList{Unexpected} << false << QByteArray() << false << false << 0;
