@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,6 +174,8 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void opensOnlyRegularFiles_data();
+    void opensOnlyRegularFiles();
     void roundTrip_data();
     void roundTrip();
     void importKeePassXcCsv();
@@ -308,7 +311,7 @@ void TestCli::commands_data()
         "File is corrupt.\nUnexpected file format.\n");
     row("missing file", {"ls", "{dir}/nothere.qly"}, "", 1, "",
         "Cannot open \"{dir}/nothere.qly\": No such file or directory\n");
-    row("folder given", {"info", "{dir}"}, "", 1, "", "Cannot open \"{dir}\": it is a folder\n");
+    row("folder given", {"info", "{dir}"}, "", 1, "", "Cannot open \"{dir}\": Is a directory\n");
 
     // show: the captions of each kind; the secret masked unless asked for.
     row("show password record", {"show", sample, "Mail", "Web"}, "", 0,
@@ -462,6 +465,51 @@ void TestCli::commands()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), m_fixtures);
     for (const QString& fixture : std::as_const(m_fixtures))
         QVERIFY2(readFile(path(fixture)) == before.value(fixture), qPrintable(fixture));
+}
+
+void TestCli::opensOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("link to a document") << "link.qly" << 0 << "";
+    QTest::newRow("pipe") << "pipe.qly" << 1 << "Cannot open \"{file}\": Not a regular file\n";
+    QTest::newRow("link to a pipe") << "pipelink.qly" << 1 << "Cannot open \"{file}\": Not a regular file\n";
+    QTest::newRow("endless device") << "/dev/zero" << 1 << "Cannot open \"{file}\": Not a regular file\n";
+    QTest::newRow("larger than 1 GiB")
+        << "huge.qly" << 1 << "Cannot open \"{file}\": Larger than 1 GiB, the most a document may be\n";
+}
+
+// A pipe would hang the tool and a device would be read until memory runs out: both are refused
+// before anything is read, as is a file too large to be a document. Links are followed.
+void TestCli::opensOnlyRegularFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+
+    const QTemporaryDir special;
+    QVERIFY(special.isValid());
+    const QString file = name.startsWith(u'/') ? name : special.filePath(name);
+    if (name == QLatin1String("link.qly")) {
+        QVERIFY(QFile::link(path(QStringLiteral("sample.qly")), file));
+    } else if (name == QLatin1String("pipe.qly")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (name == QLatin1String("pipelink.qly")) {
+        const QString pipe = special.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, file));
+    } else if (name == QLatin1String("huge.qly")) {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
+    }
+
+    const Result result = runCli({"info", file});
+    QCOMPARE(QString::fromUtf8(result.err), QString(err).replace(QLatin1String("{file}"), file));
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0)
+        QVERIFY(result.out.contains("Folders: 7\n"));
 }
 
 void TestCli::roundTrip_data()

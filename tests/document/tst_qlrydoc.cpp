@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -388,6 +389,13 @@ void TestQlryDoc::unreadableFileKeepsDocument_data()
                               << "directory";
     QTest::newRow("not readable") << "locked.qly"
                                   << "Permission denied";
+    // Refused before reading: a pipe would hang the program, a device never ends.
+    QTest::newRow("a pipe") << "pipe.qly"
+                            << "Not a regular file";
+    QTest::newRow("an endless device") << "/dev/zero"
+                                       << "Not a regular file";
+    QTest::newRow("larger than 1 GiB") << "huge.qly"
+                                       << "Larger than 1 GiB";
 }
 
 void TestQlryDoc::unreadableFileKeepsDocument()
@@ -396,9 +404,14 @@ void TestQlryDoc::unreadableFileKeepsDocument()
     QFETCH(QString, reason);
 
     Fixture f;
-    const QString path = f.path(name);
+    const QString path = name.startsWith(u'/') ? name : f.path(name);
     if (name == QLatin1String("folder.qly")) {
         QVERIFY(QDir(f.dir.path()).mkdir(name));
+    } else if (name == QLatin1String("pipe.qly")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name == QLatin1String("huge.qly")) {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
     } else if (name == QLatin1String("locked.qly")) {
         if (runningAsRoot())
             QSKIP("root reads any file; the other rows cover files that cannot be read");
