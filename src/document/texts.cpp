@@ -153,6 +153,30 @@ int compareIgnoringCase(const QByteArray& a, const QByteArray& b)
 
 } // namespace Texts
 
+CCaseBlindKey::CCaseBlindKey(const QByteArray& label) : m_label(&label)
+{
+    const qsizetype n = std::min<qsizetype>(label.size(), PrefixSize);
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(label[i]);
+        if (c & 0x80) {
+            m_asciiPrefix = false;
+            return;
+        }
+        m_prefix[std::size_t(i)] = static_cast<char>(asciiLower(c));
+    }
+}
+
+int CCaseBlindKey::compare(const CCaseBlindKey& other) const
+{
+    // Lower-cased ASCII compares byte by byte, and a shorter label, padded with zeros, comes first
+    // as a prefix does. Equal prefixes leave it to the whole labels.
+    if (m_asciiPrefix && other.m_asciiPrefix) {
+        if (const int order = std::memcmp(m_prefix.data(), other.m_prefix.data(), PrefixSize))
+            return order;
+    }
+    return Texts::compareIgnoringCase(*m_label, *other.m_label);
+}
+
 CTextMatcher::CTextMatcher(const QByteArray& searched, bool exact, bool matchCase)
     : m_searched(searched), m_exact(exact), m_matchCase(matchCase),
       m_searchedIsAscii(Texts::isAscii(searched))
