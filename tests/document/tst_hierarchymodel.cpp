@@ -149,13 +149,14 @@ QList<bool> addLabels(CHierarchyModel& model, const QList<QByteArray>& before, c
     return taken;
 }
 
-// Labels of one to three letters out of "aAbB": many equal but for case, many exact duplicates.
-QList<QByteArray> randomLabels(int count, quint32 seed)
+// Labels of one to three letters out of "aAbB" after a prefix: many equal but for case, many exact
+// duplicates.
+QList<QByteArray> randomLabels(int count, quint32 seed, const QByteArray& prefix = {})
 {
     QRandomGenerator random(seed);
     QList<QByteArray> labels;
     for (int i = 0; i < count; ++i) {
-        QByteArray label;
+        QByteArray label = prefix;
         for (int n = 1 + random.bounded(3); n > 0; --n)
             label += "aAbB"[random.bounded(4)];
         labels << label;
@@ -180,6 +181,8 @@ void TestHierarchyModel::bulkInsertOrdersAsOneByOne_data()
 
     QTest::newRow("descending") << QList<QByteArray>{} << descendingLabels(300);
     QTest::newRow("random, equal but for case, duplicates") << QList<QByteArray>{} << randomLabels(400, 14);
+    QTest::newRow("long labels alike in their first bytes")
+        << QList<QByteArray>{} << randomLabels(400, 7, "https://www.Example.org/");
     QTest::newRow("equal but for case")
         << QList<QByteArray>{} << QList<QByteArray>{"b", "B", "a", "A", "b", "ab", "AB", "Ab", "a", "aB"};
     QTest::newRow("after earlier siblings")
