@@ -19,6 +19,10 @@ int main(int argc, char* argv[])
     err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     CStdinPasswordSource passwords;
     CCliContext context{out, err, passwords};
+    if (::isatty(STDOUT_FILENO))
+        context.outText = TextOutput::Terminal;
+    if (::isatty(STDERR_FILENO))
+        context.errText = TextOutput::Terminal;
 
     int status = CCliApplication().run(QCoreApplication::arguments().mid(1), context);
     // Output redirected to a full disk must not pass for success.

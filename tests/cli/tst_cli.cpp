@@ -18,8 +18,12 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +51,31 @@ Result runCli(const QStringList& args, const QByteArray& input = {},
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
+    return result;
+}
+
+// Runs the tool with standard output and standard error on a pseudo-terminal in raw mode, as in a
+// terminal window; what it wrote arrives in `out`, byte for byte.
+Result runCliOnTerminal(const QStringList& args)
+{
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return {};
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    Result result = runCli(args, {}, [slave] {
+        ::dup2(slave, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+    });
+    ::close(slave);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        result.out.append(buffer, n);
+    ::close(master);
     return result;
 }
 
@@ -174,6 +203,8 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void terminalGetsControlCharactersEscaped_data();
+    void terminalGetsControlCharactersEscaped();
     void opensOnlyRegularFiles_data();
     void opensOnlyRegularFiles();
     void roundTrip_data();
@@ -243,6 +274,20 @@ void TestCli::initTestCase()
     QByteArray longPassword = body;
     qToLittleEndian(0xFFFFFFFFu, longPassword.data() + DocHeader::PasswordLengthOffset);
     QVERIFY(writeFile(path(QStringLiteral("longpassword.qly")), passPhraseFile(longPassword)));
+
+    // Names and texts that would drive a terminal: a title (OSC 0), a clear screen, the clipboard
+    // (OSC 52), a C1 control sequence introducer, a line break inside a name and a lone CR.
+    CHierarchyModel controls;
+    const QModelIndex mail = controls.AddFolder("Mail\x1b]0;owned\x07", KindPassword);
+    addRecord(controls, mail, "Web\x1b[2J\there", "me\x1b]52;c;aGk=\x07", "p\x1bw",
+              "first\r\n\x1b[31mred\xc2\x9b\r\nlast\rover");
+    addRecord(controls, mail, "two\nlines", "", "", "");
+    QVERIFY(writeFile(path(QStringLiteral("controls.qly")), saveImage(controls, {}, false)));
+    CHierarchyModel evilFolder;
+    evilFolder.AddFolder("A\x1b]0;t\x07", KindPassword);
+    const QByteArray evilBody = CBodyFormat::write(evilFolder, header, {});
+    QVERIFY(writeFile(path(QStringLiteral("dupcontrols.qly")),
+                      passPhraseFile(evilBody + evilBody.mid(DocHeader::Size))));
 
     m_fixtures = QDir(m_dir.path()).entryList(QDir::Files);
 }
@@ -465,6 +510,78 @@ void TestCli::commands()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), m_fixtures);
     for (const QString& fixture : std::as_const(m_fixtures))
         QVERIFY2(readFile(path(fixture)) == before.value(fixture), qPrintable(fixture));
+}
+
+void TestCli::terminalGetsControlCharactersEscaped_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("terminal");
+    QTest::addColumn<QByteArray>("piped"); // empty: as on the terminal
+
+    const QString file = QStringLiteral("{dir}/controls.qly");
+    const QString folder = QStringLiteral("Mail\x1b]0;owned\x07");
+    QTest::newRow("ls") << QStringList{"ls", file}
+                        << QByteArray(
+                               "Mail\\x1b]0;owned\\x07 (Password)\n  two\\x0alines\n  Web\\x1b[2J\there\n")
+                        << QByteArray("Mail\x1b]0;owned\x07 (Password)\n  two\nlines\n  Web\x1b[2J\there\n");
+    QTest::newRow("show: lines of the notes kept")
+        << QStringList{"show", "--show-password", file, folder, "Web\x1b[2J\there"}
+        << QByteArray("Folder: Mail\\x1b]0;owned\\x07 (Password)\nRecord: Web\\x1b[2J\there\n"
+                      "Username / Login Name: me\\x1b]52;c;aGk=\\x07\nPassword: p\\x1bw\nNotes/URL/etc.:\n"
+                      "  first\n  \\x1b[31mred\\x9b\n  last\\x0dover\n")
+        << QByteArray("Folder: Mail\x1b]0;owned\x07 (Password)\nRecord: Web\x1b[2J\there\n"
+                      "Username / Login Name: me\x1b]52;c;aGk=\x07\nPassword: p\x1bw\nNotes/URL/etc.:\n"
+                      "  first\n  \x1b[31mred\xc2\x9b\n  last\rover\n");
+    QTest::newRow("find") << QStringList{"find", "--scope", "data", file, "me"}
+                          << QByteArray("Mail\\x1b]0;owned\\x07\tWeb\\x1b[2J\there\ttext1\n")
+                          << QByteArray("Mail\x1b]0;owned\x07\tWeb\x1b[2J\there\ttext1\n");
+    QTest::newRow("export csv: rows and lines kept")
+        << QStringList{"export", "--format", "csv", file}
+        << QByteArray("folder,kind,record,text1,text2,text3\r\nMail\\x1b]0;owned\\x07,1,\"two\nlines\",,,\r\n"
+                      "Mail\\x1b]0;owned\\x07,1,Web\\x1b[2J\there,me\\x1b]52;c;aGk=\\x07,p\\x1bw,"
+                      "\"first\r\n\\x1b[31mred\\x9b\r\nlast\\x0dover\"\r\n")
+        << QByteArray("folder,kind,record,text1,text2,text3\r\nMail\x1b]0;owned\x07,1,\"two\nlines\",,,\r\n"
+                      "Mail\x1b]0;owned\x07,1,Web\x1b[2J\there,me\x1b]52;c;aGk=\x07,p\x1bw,"
+                      "\"first\r\n\x1b[31mred\xc2\x9b\r\nlast\rover\"\r\n");
+    // JSON writes control characters as escapes of its own; only C1 passes, exactly as stored.
+    QTest::newRow("export json stays exact")
+        << QStringList{"export", "--format", "json", file}
+        << QByteArray(
+               "{\n    \"folders\": [\n        {\n            \"kind\": 1,\n            \"name\": "
+               "\"Mail\\u001b]0;owned\\u0007\",\n            \"records\": [\n                {\n"
+               "                    \"name\": \"two\\nlines\",\n                    \"text1\": \"\",\n"
+               "                    \"text2\": \"\",\n                    \"text3\": \"\"\n"
+               "                },\n                {\n                    \"name\": "
+               "\"Web\\u001b[2J\\there\",\n                    \"text1\": \"me\\u001b]52;c;aGk=\\u0007\",\n"
+               "                    \"text2\": \"p\\u001bw\",\n                    \"text3\": "
+               "\"first\\r\\n\\u001b[31mred\xc2\x9b\\r\\nlast\\rover\"\n                }\n"
+               "            ]\n        }\n    ]\n}\n")
+        << QByteArray();
+    // Messages on standard error quote names from the document.
+    QTest::newRow("messages") << QStringList{"ls", "{dir}/dupcontrols.qly"}
+                              << QByteArray(
+                                     "Folder \"A\\x1b]0;t\\x07\" already exists. Please try a different "
+                                     "name.\nUnable to add folder A\\x1b]0;t\\x07\nUnexpected file format.\n")
+                              << QByteArray(
+                                     "Folder \"A\x1b]0;t\x07\" already exists. Please try a different "
+                                     "name.\nUnable to add folder A\x1b]0;t\x07\nUnexpected file format.\n");
+}
+
+// A shared document must not set the title, clear the screen or write the clipboard of the
+// terminal it is shown on; redirected, the output stays exact.
+void TestCli::terminalGetsControlCharactersEscaped()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, terminal);
+    QFETCH(QByteArray, piped);
+
+    for (QString& arg : args)
+        arg = expand(arg);
+    const Result onTerminal = runCliOnTerminal(args);
+    QCOMPARE(onTerminal.out, terminal);
+    const Result throughPipes = runCli(args);
+    QCOMPARE(throughPipes.out + throughPipes.err, piped.isEmpty() ? terminal : piped);
+    QCOMPARE(onTerminal.exitCode, throughPipes.exitCode);
 }
 
 void TestCli::opensOnlyRegularFiles_data()
