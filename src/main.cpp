@@ -1,11 +1,13 @@
 #include "app/dialogprompthandler.h"
 #include "app/messageboxhandler.h"
 #include "app/qllryapp.h"
+#include "security/coredumps.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    CoreDumps::turnOffUnlessAllowed();
     QApplication application(argc, argv);
     CMessageBoxHandler messages;
     const CScopedMessageHandler messageScope(&messages);

@@ -1,6 +1,7 @@
 #include "cli/cliapplication.h"
 #include "cli/clicontext.h"
 #include "cli/passwordinput.h"
+#include "security/coredumps.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    CoreDumps::turnOffUnlessAllowed();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QLatin1String(CCliApplication::Program));
 
