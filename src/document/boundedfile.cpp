@@ -58,8 +58,7 @@ std::optional<QByteArray> read(const QString& path, QString& error, qint64 maxSi
         error = qt_error_string(errno);
         return std::nullopt;
     }
-    struct stat info
-    {};
+    struct stat info = {};
     if (::fstat(fd.get(), &info) != 0) {
         error = qt_error_string(errno);
         return std::nullopt;
