@@ -29,9 +29,22 @@ struct CHierarchyModel::Node
         // Each one so far before the one appended ahead of it, as in a file listed backwards: a
         // duplicate of any of them cannot come, only one of the children in order before them.
         bool descending = true;
-        // Once they are not descending, every child's exact label, for the duplicate check. Each
-        // views its child's label, which stays put until the children are in place.
+        // Once they are not descending, every child's exact label, for the duplicate check, and its
+        // sort key, made while its label is at hand. Both view the label, which stays put until the
+        // children are in place.
         CLabelSet labels;
+        struct Keyed
+        {
+            CCaseBlindKey key;
+            std::size_t row;
+        };
+        std::vector<Keyed> keys;
+
+        void add(const QByteArray& label, std::size_t row)
+        {
+            labels.insert(label);
+            keys.push_back({CCaseBlindKey(label), row});
+        }
     };
     std::unique_ptr<AppendedOutOfOrder> appended;
 
@@ -81,8 +94,9 @@ struct CHierarchyModel::Node
             if (Texts::compareIgnoringCase(text, children.back()->label) < 0)
                 return inOrderPartHolds(text) ? -1 : int(children.size());
             appended->descending = false;
-            for (const auto& child : children)
-                appended->labels.insert(child->label);
+            appended->keys.reserve(children.size() * 2);
+            for (std::size_t row = 0; row < children.size(); ++row)
+                appended->add(children[row]->label, row);
         }
         return appended->labels.contains(text) ? -1 : int(children.size());
     }
@@ -115,25 +129,21 @@ struct CHierarchyModel::Node
         appended.reset();
     }
 
-    // Sorts through keys held side by side: most comparisons then never reach the labels, which lie
-    // all over memory.
+    // Sorts the keys held side by side, where most comparisons never reach the labels, which lie all
+    // over memory; then moves the children after them. Equal labels keep their order by their rows.
     void sortByKeys()
     {
-        struct Keyed
-        {
-            CCaseBlindKey key;
-            std::unique_ptr<Node> node;
-        };
-        std::vector<Keyed> keyed;
-        keyed.reserve(children.size());
-        for (auto& child : children) {
-            const CCaseBlindKey key(child->label);
-            keyed.push_back({key, std::move(child)});
-        }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Keyed& a, const Keyed& b) { return a.key.compare(b.key) < 0; });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            children[i] = std::move(keyed[i].node);
+        auto& keys = appended->keys;
+        using Keyed = AppendedOutOfOrder::Keyed;
+        std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+            const int order = a.key.compare(b.key);
+            return order < 0 || (order == 0 && a.row < b.row);
+        });
+        std::vector<std::unique_ptr<Node>> sorted;
+        sorted.reserve(children.size());
+        for (const Keyed& each : keys)
+            sorted.push_back(std::move(children[each.row]));
+        children = std::move(sorted);
     }
 
     struct CaseBlindOrder
@@ -259,8 +269,10 @@ CHierarchyModel::Node* CHierarchyModel::insertAt(Node* parent, int row, std::uni
 {
     auto& siblings = parent->children;
     child->parent = parent;
-    if (parent->appended && !parent->appended->descending)
-        parent->appended->labels.insert(child->label);
+    if (parent->appended && !parent->appended->descending) {
+        Q_ASSERT(std::size_t(row) == siblings.size()); // out of order, every child is appended
+        parent->appended->add(child->label, siblings.size());
+    }
     if (!m_bulkInsert)
         beginInsertRows(indexOf(parent), row, row);
     Node* inserted = siblings.insert(siblings.begin() + row, std::move(child))->get();

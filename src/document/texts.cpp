@@ -153,7 +153,7 @@ int compareIgnoringCase(const QByteArray& a, const QByteArray& b)
 
 } // namespace Texts
 
-CCaseBlindKey::CCaseBlindKey(const QByteArray& label) : m_label(&label)
+CCaseBlindKey::CCaseBlindKey(const QByteArray& label) : m_label(&label), m_whole(label.size() <= PrefixSize)
 {
     const qsizetype n = std::min<qsizetype>(label.size(), PrefixSize);
     for (qsizetype i = 0; i < n; ++i) {
@@ -162,7 +162,7 @@ CCaseBlindKey::CCaseBlindKey(const QByteArray& label) : m_label(&label)
             m_asciiPrefix = false;
             return;
         }
-        m_prefix[std::size_t(i)] = static_cast<char>(asciiLower(c));
+        m_prefix[std::size_t(i / 8)] |= quint64(asciiLower(c)) << (8 * (7 - i % 8));
     }
 }
 
@@ -171,8 +171,12 @@ int CCaseBlindKey::compare(const CCaseBlindKey& other) const
     // Lower-cased ASCII compares byte by byte, and a shorter label, padded with zeros, comes first
     // as a prefix does. Equal prefixes leave it to the whole labels.
     if (m_asciiPrefix && other.m_asciiPrefix) {
-        if (const int order = std::memcmp(m_prefix.data(), other.m_prefix.data(), PrefixSize))
-            return order;
+        if (m_prefix != other.m_prefix)
+            return m_prefix < other.m_prefix ? -1 : 1;
+        if (m_whole && other.m_whole)
+            return m_label->size() < other.m_label->size()
+                       ? -1
+                       : (m_label->size() > other.m_label->size() ? 1 : 0);
     }
     return Texts::compareIgnoringCase(*m_label, *other.m_label);
 }

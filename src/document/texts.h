@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QtGlobal>
+
 #include <array>
 #include <optional>
 
@@ -39,9 +41,12 @@ private:
     static constexpr int PrefixSize = 16;
 
     const QByteArray* m_label;
-    // Zero-padded; meaningful only when m_asciiPrefix.
-    std::array<char, PrefixSize> m_prefix{};
+    // The first 16 bytes lower-cased and zero-padded, as two big-endian numbers, so that comparing
+    // the numbers compares the bytes in order; meaningful only when m_asciiPrefix.
+    std::array<quint64, 2> m_prefix{};
     bool m_asciiPrefix = true;
+    // The whole label is in the prefix.
+    bool m_whole = false;
 };
 
 // Tests texts against one searched text, exactly or as a substring, with or without regard to
