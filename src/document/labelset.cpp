@@ -16,8 +16,10 @@ std::size_t CLabelSet::find(QByteArrayView label, std::uint64_t hash) const
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
-        if (slot.hash == 0 || (slot.hash == hash && slot.size == label.size() &&
-                               std::memcmp(slot.data, label.data(), std::size_t(label.size())) == 0))
+        // An empty label may have no data at all, which memcmp must not be given.
+        if (slot.hash == 0 ||
+            (slot.hash == hash && slot.size == label.size() &&
+             (label.isEmpty() || std::memcmp(slot.data, label.data(), std::size_t(label.size())) == 0)))
             return at;
     }
 }

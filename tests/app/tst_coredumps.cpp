@@ -177,6 +177,10 @@ void TestCoreDumps::programsStartWithoutCoreDumps()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(CoreDumps::AllowVariable));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // AddressSanitizer turns core dumps off by itself unless told not to.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), (sanitizer.isEmpty() ? QString() : sanitizer + u':') +
+                                                           QStringLiteral("disable_coredump=0"));
     if (!allow.isNull())
         environment.insert(QString::fromLatin1(CoreDumps::AllowVariable), QString::fromLatin1(allow));
     process.setProcessEnvironment(environment);
