@@ -41,8 +41,9 @@ bench: build
 fuzz: bootstrap
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_FUZZ=ON \
 		-DQUILLORY_CORE_ONLY=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_body
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_body fuzz_file
 	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin/fuzz_body $(FUZZ_SECONDS)
+	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin/fuzz_file $(FUZZ_SECONDS)
 
 install: build
 	@cmake --install $(BUILD)

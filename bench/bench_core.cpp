@@ -1,5 +1,6 @@
 // The core's costs: the cipher against OpenSSL alone, loading and saving against the cipher alone,
-// and the data-field search. Each family runs on documents of 1k, 10k and 100k records.
+// and the data-field search. Each family runs on documents of 1k, 10k and 100k records. Loads of
+// one large folder stored in each order are measured against the ascending one.
 #include "benchdocuments.h"
 
 #include "document/bodyformat.h"
@@ -129,6 +130,41 @@ void BM_FullLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Loads of one folder of records stored in ascending, descending or random order: each order
+// must cost about what the ascending one does.
+void loadOneFolder(benchmark::State& state, BenchDocuments::RecordOrder order)
+{
+    BenchDocuments::silenceMessages();
+    const QByteArray file = BenchDocuments::makeOneFolderFile(int(state.range(0)), order);
+    for (auto _ : state) {
+        auto model = std::make_unique<CHierarchyModel>();
+        DocHeader header;
+        QByteArray password;
+        if (!CDocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(model->itemCount());
+        state.PauseTiming();
+        dropDocument(model);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_LoadAscending(benchmark::State& state)
+{
+    loadOneFolder(state, BenchDocuments::RecordOrder::Ascending);
+}
+
+void BM_LoadDescending(benchmark::State& state)
+{
+    loadOneFolder(state, BenchDocuments::RecordOrder::Descending);
+}
+
+void BM_LoadRandom(benchmark::State& state)
+{
+    loadOneFolder(state, BenchDocuments::RecordOrder::Random);
+}
+
 void BM_ParseBody(benchmark::State& state)
 {
     BenchDocuments::silenceMessages();
@@ -175,6 +211,9 @@ void BM_FindTextNoHit(benchmark::State& state)
 BENCHMARK(BM_DecipherEvp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecipherFileCipher)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAscending)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDescending)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRandom)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseBody)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncipherAlone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,13 @@
 #include "document/bodyformat.h"
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
+#include "security/filecipher.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 namespace BenchDocuments {
 
@@ -46,6 +53,47 @@ QByteArray makeFile(int records)
 {
     DocHeader header;
     return CDocumentFile::save(*makeModel(records), header, {}, false).value_or(QByteArray());
+}
+
+QByteArray makeOneFolderFile(int records, RecordOrder order)
+{
+    QList<int> numbers(records);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    if (order == RecordOrder::Descending)
+        std::reverse(numbers.begin(), numbers.end());
+    else if (order == RecordOrder::Random)
+        std::shuffle(numbers.begin(), numbers.end(), std::mt19937(20240));
+
+    // Laid out by hand: the writer would put the records in the model's order.
+    const auto u32 = [](QByteArray& out, quint32 value) {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, 4);
+    };
+    const auto text = [&](QByteArray& out, const QByteArray& value) {
+        u32(out, quint32(value.size()));
+        out += value;
+    };
+    DocHeader header;
+    header.prepareForSave(quint32(2 + records), 0);
+    QByteArray body(header.data(), DocHeader::Size);
+    body += char(CBodyFormat::FolderTag);
+    text(body, "Folder");
+    u32(body, KindPassword);
+    for (const int r : numbers) {
+        // Zero-padded, so that the order of the labels is the order of the numbers.
+        const QByteArray number = QByteArray::number(r).rightJustified(7, '0');
+        body += char(CBodyFormat::RecordTag);
+        text(body, "Record " + number);
+        text(body, "user" + number + "@mail.example.com");
+        text(body, "pw-" + QByteArray::number(r * 7919) + "-secret");
+        text(body, "Notes for record " + number + "\r\nURL: https://www.example.org/");
+    }
+    if (!CFileCipher().Encipher(body))
+        return {};
+    QByteArray file(4, Qt::Uninitialized);
+    qToLittleEndian(quint32(OuterSignature::PassPhrase), file.data());
+    return file + body;
 }
 
 void silenceMessages()

@@ -27,6 +27,8 @@ RATIOS = [
     ("cli ls / full load", "BM_CliList/{n}", "BM_FullLoad/{n}", ""),
     ("cli export json / full load", "BM_CliExportJson/{n}", "BM_FullLoad/{n}", ""),
     ("GUI open / full load", "BM_GuiOpen/{n}", "BM_FullLoad/{n}", "<= 1.5"),
+    ("load descending / ascending", "BM_LoadDescending/{n}", "BM_LoadAscending/{n}", "<= 1.5"),
+    ("load random / ascending", "BM_LoadRandom/{n}", "BM_LoadAscending/{n}", "<= 1.5"),
 ]
 for label, num, den, target in RATIOS:
     for n in (1000, 10000, 100000):

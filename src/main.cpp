@@ -3,6 +3,7 @@
 #include "app/messageboxhandler.h"
 #include "app/programinfo.h"
 #include "app/qllryapp.h"
+#include "security/coredumps.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything holds a secret that a core file could keep.
+    CoreDumps::turnOffUnlessAllowed();
     // Answered before the application object exists, which would need a display.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

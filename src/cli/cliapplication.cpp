@@ -79,7 +79,7 @@ int CCliApplication::usageError(CCliContext& context, const QString& message,
 
 int CCliApplication::run(const QStringList& args, CCliContext& context)
 {
-    CCliMessages messages(context.err);
+    CCliMessages messages(context.err, context.errText);
     const CScopedMessageHandler scoped(&messages);
 
     if (args.isEmpty())

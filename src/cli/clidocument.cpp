@@ -2,10 +2,10 @@
 
 #include "app/messageservice.h"
 #include "cli/passwordinput.h"
+#include "document/boundedfile.h"
 #include "document/documentfile.h"
 #include "document/safefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -34,24 +34,13 @@ void CCliDocument::setUnlockPassword(const QByteArray& password)
 bool CCliDocument::open(const QString& path, CPasswordSource& passwords)
 {
     clear();
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        CMessageService::show(QStringLiteral("Cannot open \"%1\": it is a folder").arg(path),
-                              MessageIcon::Stop);
+    QString error;
+    const std::optional<QByteArray> read = BoundedFile::read(path, error);
+    if (!read) {
+        CMessageService::show(QStringLiteral("Cannot open \"%1\": %2").arg(path, error), MessageIcon::Stop);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        CMessageService::show(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()),
-                              MessageIcon::Stop);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        CMessageService::show(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()),
-                              MessageIcon::Stop);
-        return false;
-    }
+    const QByteArray& bytes = *read;
     if (bytes.isEmpty())
         return true;
 
@@ -60,8 +49,8 @@ bool CCliDocument::open(const QString& path, CPasswordSource& passwords)
     const auto askPassword = [&](const QString& prompt) {
         return passwords.read(prompt + QStringLiteral("\nPassword: "));
     };
-    const auto outcome =
-        CDocumentFile::load(bytes, info.fileName(), *m_model, m_header, m_unlockPassword, askPassword);
+    const auto outcome = CDocumentFile::load(bytes, QFileInfo(path).fileName(), *m_model, m_header,
+                                             m_unlockPassword, askPassword);
     if (!outcome.ok) {
         clear();
         CMessageService::show(QStringLiteral("Unexpected file format."));

@@ -4,6 +4,6 @@
 
 MessageAnswer CCliMessages::answer(const MessageRequest& request)
 {
-    printMessage(m_err, request.text);
+    printMessage(m_err, m_output == TextOutput::Terminal ? escapeControls(request.text, true) : request.text);
     return request.defaultAnswer;
 }

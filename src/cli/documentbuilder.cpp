@@ -29,6 +29,8 @@ CDocumentBuilder::Counts CDocumentBuilder::build(const ExchangeDocument& documen
 {
     const QString zeroReason = QStringLiteral(": a zero character cannot be stored");
     Counts counts;
+    // Rows in any order cost about what sorted ones do.
+    const CHierarchyModel::BulkInsert bulk(model);
     for (const ExchangeFolder& folder : document.folders) {
         const QString folderWhat =
             QStringLiteral("folder \"%1\" with its %2")

@@ -78,7 +78,8 @@ int CExportCommand::run(const CCommandLine& line, CCliContext& context)
                                  withPassword ? std::optional(document.unlockPassword()) : std::nullopt)
             : CCsvFormat::write(document.model());
     if (output.isEmpty() || output == QLatin1String("-")) {
-        context.out.write(data);
+        // JSON escapes control characters itself.
+        context.out.write(format == QLatin1String("json") ? data : forOutput(data, context.outText));
         return CliExit::Success;
     }
     QString error;

@@ -34,7 +34,7 @@ const CliCommandDefinition& CFindCommand::definition() const
 // The same walks as FindFolder, FindRecord and FindText, taken once from the top instead of once
 // per hit: the hits come out in the same order, each match of the walk being one hit.
 QByteArray CFindCommand::hits(const CHierarchyModel& model, Scope scope, const QByteArray& text, bool exact,
-                              bool matchCase)
+                              bool matchCase, TextOutput output)
 {
     const CTextMatcher matcher(text, exact, matchCase);
     QByteArray out;
@@ -44,14 +44,14 @@ QByteArray CFindCommand::hits(const CHierarchyModel& model, Scope scope, const Q
         const QByteArray folderLabel = model.label(folder);
         if (scope == Scope::Folders) {
             if (matcher.matches(folderLabel))
-                out += utf8ForDisplay(folderLabel) + '\n';
+                out += utf8ForDisplay(folderLabel, output) + '\n';
             continue;
         }
         for (int r = 0, recordCount = model.rowCount(folder); r < recordCount; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
             const auto hit = [&](const char* field) {
-                out +=
-                    utf8ForDisplay(folderLabel) + '\t' + utf8ForDisplay(model.label(record)) + field + '\n';
+                out += utf8ForDisplay(folderLabel, output) + '\t' +
+                       utf8ForDisplay(model.label(record), output) + field + '\n';
             };
             if (scope == Scope::Records) {
                 if (matcher.matches(model.label(record)))
@@ -79,7 +79,7 @@ int CFindCommand::run(const CCommandLine& line, CCliContext& context)
         return CliExit::Failure;
     const QByteArray found =
         hits(document.model(), scope, Texts::encode(line.arguments()[1]), line.isSet(QStringLiteral("exact")),
-             !line.isSet(QStringLiteral("ignore-case")));
+             !line.isSet(QStringLiteral("ignore-case")), context.outText);
     if (found.isEmpty()) {
         CMessageService::show(QStringLiteral("Sorry, no matches found"), MessageIcon::Information);
         return CliExit::Failure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/clicommand.h"
+#include "cli/clicontext.h"
 
 #include <QByteArray>
 
@@ -19,5 +20,5 @@ public:
     // One line per hit: the folder; the folder and record, tab-separated; for the data fields also
     // the field that matched (text1 or text3), so a record whose two fields match shows twice.
     static QByteArray hits(const CHierarchyModel& model, Scope scope, const QByteArray& text, bool exact,
-                           bool matchCase);
+                           bool matchCase, TextOutput output = TextOutput::Exact);
 };

@@ -20,17 +20,17 @@ const CliCommandDefinition& CListCommand::definition() const
     return definition;
 }
 
-QByteArray CListCommand::listing(const CHierarchyModel& model)
+QByteArray CListCommand::listing(const CHierarchyModel& model, TextOutput output)
 {
     QByteArray text;
     const QModelIndex root = model.root();
     for (int f = 0, folderCount = model.rowCount(root); f < folderCount; ++f) {
         const QModelIndex folder = model.index(f, 0, root);
-        text += utf8ForDisplay(model.label(folder));
+        text += utf8ForDisplay(model.label(folder), output);
         text += " (" + RecordKinds::name(model.folderKind(folder)).toUtf8() + ")\n";
         for (int r = 0, recordCount = model.rowCount(folder); r < recordCount; ++r) {
             text += "  ";
-            text += utf8ForDisplay(model.label(model.index(r, 0, folder)));
+            text += utf8ForDisplay(model.label(model.index(r, 0, folder)), output);
             text += '\n';
         }
     }
@@ -43,6 +43,6 @@ int CListCommand::run(const CCommandLine& line, CCliContext& context)
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
     context.out.write(line.isSet(QStringLiteral("json")) ? CJsonFormat::writeListing(document.model())
-                                                         : listing(document.model()));
+                                                         : listing(document.model(), context.outText));
     return CliExit::Success;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/clicommand.h"
+#include "cli/clicontext.h"
 
 #include <QByteArray>
 
@@ -14,5 +15,5 @@ public:
     int run(const CCommandLine& line, CCliContext& context) override;
 
     // "Folder (Kind)" lines, each followed by its records indented by two spaces.
-    static QByteArray listing(const CHierarchyModel& model);
+    static QByteArray listing(const CHierarchyModel& model, TextOutput output = TextOutput::Exact);
 };

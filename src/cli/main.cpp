@@ -1,6 +1,7 @@
 #include "cli/cliapplication.h"
 #include "cli/clicontext.h"
 #include "cli/passwordinput.h"
+#include "security/coredumps.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    CoreDumps::turnOffUnlessAllowed();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QLatin1String(CCliApplication::Program));
 
@@ -19,6 +21,10 @@ int main(int argc, char* argv[])
     err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     CStdinPasswordSource passwords;
     CCliContext context{out, err, passwords};
+    if (::isatty(STDOUT_FILENO))
+        context.outText = TextOutput::Terminal;
+    if (::isatty(STDERR_FILENO))
+        context.errText = TextOutput::Terminal;
 
     int status = CCliApplication().run(QCoreApplication::arguments().mid(1), context);
     // Output redirected to a full disk must not pass for success.

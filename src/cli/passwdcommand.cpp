@@ -5,6 +5,7 @@
 #include "cli/clidocument.h"
 #include "cli/newpassword.h"
 #include "cli/passwordinput.h"
+#include "security/secretcompare.h"
 
 const CliCommandDefinition& CPasswdCommand::definition() const
 {
@@ -33,7 +34,7 @@ int CPasswdCommand::run(const CCommandLine& line, CCliContext& context)
     // A file under the pass phrase may still hold an unlock password: it guards a change too.
     if (document.signature() != OuterSignature::Password && !document.unlockPassword().isEmpty()) {
         std::optional<QByteArray> current = context.passwords.read(QStringLiteral("Current password: "));
-        const bool right = current && *current == document.unlockPassword();
+        const bool right = current && secretsEqual(*current, document.unlockPassword());
         if (current)
             wipeSecret(*current);
         if (!right) {

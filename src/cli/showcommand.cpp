@@ -26,10 +26,15 @@ QString fieldValue(const CRecordData& record, const RecordKinds::Field& field, b
 }
 
 QString asText(const QString& folder, qint32 kind, const QString& record,
-               const QList<RecordKinds::Field>& fields, const QStringList& values)
+               const QList<RecordKinds::Field>& fields, const QStringList& values, TextOutput output)
 {
-    QString text =
-        QStringLiteral("Folder: %1 (%2)\nRecord: %3\n").arg(folder, RecordKinds::name(kind), record);
+    // On a terminal a document's text may break lines, and nothing else of its control characters
+    // gets through.
+    const auto shown = [output](const QString& text) {
+        return output == TextOutput::Terminal ? escapeControls(text) : text;
+    };
+    QString text = QStringLiteral("Folder: %1 (%2)\nRecord: %3\n")
+                       .arg(shown(folder), RecordKinds::name(kind), shown(record));
     for (qsizetype i = 0; i < fields.size(); ++i) {
         QString value = values[i];
         value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -37,9 +42,9 @@ QString asText(const QString& folder, qint32 kind, const QString& record,
         if (value.contains(QLatin1Char('\n'))) {
             // A text of several lines goes below its caption, indented.
             for (const QString& part : value.split(QLatin1Char('\n')))
-                text += QLatin1String("\n  ") + part;
+                text += QLatin1String("\n  ") + shown(part);
         } else if (!value.isEmpty()) {
-            text += QLatin1Char(' ') + value;
+            text += QLatin1Char(' ') + shown(value);
         }
         text += QLatin1Char('\n');
     }
@@ -111,6 +116,6 @@ int CShowCommand::run(const CCommandLine& line, CCliContext& context)
     const QString recordName = Texts::decode(model.label(record));
     context.out.write(line.isSet(QStringLiteral("json"))
                           ? asJson(folderName, kind, recordName, fields, values)
-                          : asText(folderName, kind, recordName, fields, values).toUtf8());
+                          : asText(folderName, kind, recordName, fields, values, context.outText).toUtf8());
     return CliExit::Success;
 }

@@ -68,20 +68,16 @@ public:
     bool text(QByteArray& value)
     {
         quint32 length = 0;
-        if (!u32(length) || !has(length))
+        return u32(length) && bytes(length, value);
+    }
+    // Exactly `length` bytes, cut at the first zero byte; false when the body ends first.
+    bool bytes(quint32 length, QByteArray& value)
+    {
+        if (!has(length))
             return false;
         value = untilZero(m_data + m_pos, length);
         m_pos += length;
         return true;
-    }
-    // Up to `length` bytes, fewer when the body ends first.
-    QByteArray takeAtMost(quint32 length)
-    {
-        has(length);
-        const qsizetype n = std::min<qsizetype>(qsizetype(length), m_available - m_pos);
-        QByteArray value = untilZero(m_data + m_pos, n);
-        m_pos += n;
-        return value;
     }
 
 private:
@@ -187,8 +183,12 @@ bool CBodyFormat::read(CBodySource& body, CHierarchyModel& model, DocHeader& hea
     }
 
     BodyCursor cursor(body, DocHeader::Size);
-    if (header.passwordLength() != 0)
-        unlockPassword = cursor.takeAtMost(header.passwordLength());
+    // A length past the end is a damaged header: taking what is there would make the whole item
+    // stream the password and open the file as an empty document.
+    if (header.passwordLength() != 0 && !cursor.bytes(header.passwordLength(), unlockPassword)) {
+        CMessageService::show(QStringLiteral("File is corrupt."));
+        return false;
+    }
 
     const CHierarchyModel::BulkInsert bulk(model);
     QModelIndex folder;

@@ -1,6 +1,7 @@
 #include "document/hierarchymodel.h"
 
 #include "app/messageservice.h"
+#include "document/labelset.h"
 #include "document/texts.h"
 
 #include <algorithm>
@@ -20,6 +21,32 @@ struct CHierarchyModel::Node
     // False once a rename has put a child out of case-blind order; until then an identical label
     // can only sit among the children that compare equal, which a binary search finds.
     bool childrenInOrder = true;
+    // Children that a bulk insert appended although they did not sort after the last one: they are
+    // put in place when it ends.
+    struct AppendedOutOfOrder
+    {
+        std::size_t first = 0;
+        // Each one so far before the one appended ahead of it, as in a file listed backwards: a
+        // duplicate of any of them cannot come, only one of the children in order before them.
+        bool descending = true;
+        // Once they are not descending, every child's exact label, for the duplicate check, and its
+        // sort key, made while its label is at hand. Both view the label, which stays put until the
+        // children are in place.
+        CLabelSet labels;
+        struct Keyed
+        {
+            CCaseBlindKey key;
+            std::size_t row;
+        };
+        std::vector<Keyed> keys;
+
+        void add(const QByteArray& label, std::size_t row)
+        {
+            labels.insert(label);
+            keys.push_back({CCaseBlindKey(label), row});
+        }
+    };
+    std::unique_ptr<AppendedOutOfOrder> appended;
 
     // Where a child with this label goes among its siblings, or -1 when a sibling already bears
     // exactly this label. In the usual case of a label after all the others, one comparison.
@@ -51,8 +78,80 @@ struct CHierarchyModel::Node
                (at + 1 == children.size() || Texts::compareIgnoringCase(label, children[at + 1]->label) <= 0);
     }
 
+    // A bulk insert's place for a child: at the end, or -1 for a duplicate. Appending out of order
+    // and putting everything in place once at the end costs O(log n) an item, where inserting each
+    // in its place would move every later sibling.
+    int appendPlaceFor(const QByteArray& text)
+    {
+        if (!appended) {
+            if (children.empty() || Texts::compareIgnoringCase(children.back()->label, text) < 0)
+                return int(children.size());
+            appended = std::make_unique<AppendedOutOfOrder>();
+            appended->first = children.size();
+            return inOrderPartHolds(text) ? -1 : int(children.size());
+        }
+        if (appended->descending) {
+            if (Texts::compareIgnoringCase(text, children.back()->label) < 0)
+                return inOrderPartHolds(text) ? -1 : int(children.size());
+            appended->descending = false;
+            appended->keys.reserve(children.size() * 2);
+            for (std::size_t row = 0; row < children.size(); ++row)
+                appended->add(children[row]->label, row);
+        }
+        return appended->labels.contains(text) ? -1 : int(children.size());
+    }
+
+    // Whether a child before the ones appended out of order bears exactly this label.
+    bool inOrderPartHolds(const QByteArray& text) const
+    {
+        const auto end = children.begin() + std::ptrdiff_t(appended->first);
+        const auto [from, to] = std::equal_range(children.begin(), end, text, CaseBlindOrder{});
+        return std::any_of(from, to,
+                           [&](const std::unique_ptr<Node>& child) { return child->label == text; });
+    }
+
+    // Puts the children appended out of order in place, as inserting each in turn would have: a
+    // stable sort keeps labels that compare equal in the order they came.
+    void sortAppended()
+    {
+        if (!appended)
+            return;
+        const auto tail = children.begin() + std::ptrdiff_t(appended->first);
+        if (appended->descending) {
+            // Strictly descending: no equal labels whose order could matter.
+            std::reverse(tail, children.end());
+            std::inplace_merge(children.begin(), tail, children.end(), CaseBlindOrder{});
+        } else {
+            sortByKeys();
+        }
+        for (std::size_t i = 0; i < children.size(); ++i)
+            children[i]->row = int(i);
+        appended.reset();
+    }
+
+    // Sorts the keys held side by side, where most comparisons never reach the labels, which lie all
+    // over memory; then moves the children after them. Equal labels keep their order by their rows.
+    void sortByKeys()
+    {
+        auto& keys = appended->keys;
+        using Keyed = AppendedOutOfOrder::Keyed;
+        std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+            const int order = a.key.compare(b.key);
+            return order < 0 || (order == 0 && a.row < b.row);
+        });
+        std::vector<std::unique_ptr<Node>> sorted;
+        sorted.reserve(children.size());
+        for (const Keyed& each : keys)
+            sorted.push_back(std::move(children[each.row]));
+        children = std::move(sorted);
+    }
+
     struct CaseBlindOrder
     {
+        bool operator()(const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) const
+        {
+            return Texts::compareIgnoringCase(a->label, b->label) < 0;
+        }
         bool operator()(const std::unique_ptr<Node>& node, const QByteArray& label) const
         {
             return Texts::compareIgnoringCase(node->label, label) < 0;
@@ -160,10 +259,20 @@ bool CHierarchyModel::isRecordNode(const Node* node) const
     return node && m_root && node != m_root.get() && node->parent != m_root.get();
 }
 
+int CHierarchyModel::placeFor(Node* parent, const QByteArray& label)
+{
+    // A parent put out of order by a rename keeps its children where they are.
+    return m_bulkInsert && parent->childrenInOrder ? parent->appendPlaceFor(label) : parent->placeFor(label);
+}
+
 CHierarchyModel::Node* CHierarchyModel::insertAt(Node* parent, int row, std::unique_ptr<Node> child)
 {
     auto& siblings = parent->children;
     child->parent = parent;
+    if (parent->appended && !parent->appended->descending) {
+        Q_ASSERT(std::size_t(row) == siblings.size()); // out of order, every child is appended
+        parent->appended->add(child->label, siblings.size());
+    }
     if (!m_bulkInsert)
         beginInsertRows(indexOf(parent), row, row);
     Node* inserted = siblings.insert(siblings.begin() + row, std::move(child))->get();
@@ -211,8 +320,14 @@ void CHierarchyModel::beginBulkInsert()
 
 void CHierarchyModel::endBulkInsert()
 {
-    if (--m_bulkInsert == 0)
-        endResetModel();
+    if (--m_bulkInsert != 0)
+        return;
+    if (m_root) {
+        m_root->sortAppended();
+        for (const auto& folder : m_root->children)
+            folder->sortAppended();
+    }
+    endResetModel();
 }
 
 void CHierarchyModel::adoptFolders(CHierarchyModel& source)
@@ -245,7 +360,7 @@ QModelIndex CHierarchyModel::AddFolder(const QByteArray& name, qint32 kind)
 {
     if (!m_root)
         return {};
-    const int row = m_root->placeFor(name);
+    const int row = placeFor(m_root.get(), name);
     if (row < 0) {
         CMessageService::show(QStringLiteral("Folder \"%1\" already exists. Please try a different name.")
                                   .arg(Texts::decode(name)));
@@ -265,7 +380,7 @@ QModelIndex CHierarchyModel::AddRecord(const QModelIndex& folder, const QByteArr
     Node* parent = nodeOf(folder);
     if (!isFolderNode(parent))
         return {};
-    const int row = parent->placeFor(name);
+    const int row = placeFor(parent, name);
     if (row < 0) {
         CMessageService::show(QStringLiteral("Record \"%1\" already exists. Please try a different name.")
                                   .arg(Texts::decode(name)));
@@ -357,6 +472,7 @@ bool CHierarchyModel::DeleteRecord(const QModelIndex& record)
     Node* node = nodeOf(record);
     if (!isRecordNode(node))
         return false;
+    node->parent->sortAppended();
     removeChild(node->parent, node->row);
     --m_recordCount;
     setModified(true);
@@ -374,8 +490,10 @@ bool CHierarchyModel::DeleteFolder(const QModelIndex& folder)
         m_recordCount -= int(node->children.size());
         node->children.clear();
         node->childrenInOrder = true;
+        node->appended.reset();
         endRemoveRows();
     }
+    m_root->sortAppended();
     removeChild(m_root.get(), node->row);
     setModified(true);
     return true;
@@ -404,6 +522,9 @@ bool CHierarchyModel::RenameItem(const QModelIndex& item, const QByteArray& text
         return false;
     if (node->record)
         node->record->name = text;
+    // Out of order, the rename's place would mean nothing: the siblings are settled first.
+    if (node->parent)
+        node->parent->sortAppended();
     node->label = text;
     if (node->parent && !node->parent->inOrderAt(std::size_t(node->row)))
         node->parent->childrenInOrder = false;

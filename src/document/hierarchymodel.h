@@ -52,6 +52,9 @@ public:
     QModelIndex EnsureRoot();
 
     // Many additions at once (loading a file): views are told once, at the end, by a reset.
+    // Additions out of order are put in place at the end too, so the rows of indexes handed out
+    // meanwhile hold only until then; the resulting order and the refused duplicates are those of
+    // additions one by one.
     class BulkInsert
     {
     public:
@@ -115,6 +118,7 @@ private:
     QModelIndex indexOf(const Node* node) const;
     bool isFolderNode(const Node* node) const;
     bool isRecordNode(const Node* node) const;
+    int placeFor(Node* parent, const QByteArray& label);
     Node* insertAt(Node* parent, int row, std::unique_ptr<Node> child);
     void removeChild(Node* parent, int row);
     QModelIndex findRecordIn(const Node* folder, const QByteArray& name, bool exact, bool matchCase,

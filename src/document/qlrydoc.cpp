@@ -4,13 +4,13 @@
 #include "app/promptservice.h"
 #include "app/settings.h"
 #include "app/settingsstore.h"
+#include "document/boundedfile.h"
 #include "document/documentfile.h"
 #include "document/recentfilelist.h"
 #include "document/safefile.h"
 #include "document/texts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -116,17 +116,14 @@ bool CQlryDoc::LoadDocument(const QByteArray& file, const QString& fileName)
 CQlryDoc::OpenResult CQlryDoc::openFile(const QString& path)
 {
     // Read first: a file that cannot be read must not cost the document that is open.
-    QFile file(path);
-    QByteArray content;
-    if (file.open(QIODevice::ReadOnly))
-        content = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        CMessageService::show(
-            QStringLiteral("Cannot open file \"%1\".\n%2").arg(shownPath(path), file.errorString()),
-            MessageIcon::Stop);
+    QString error;
+    const std::optional<QByteArray> read = BoundedFile::read(path, error);
+    if (!read) {
+        CMessageService::show(QStringLiteral("Cannot open file \"%1\".\n%2").arg(shownPath(path), error),
+                              MessageIcon::Stop);
         return OpenResult::Unreadable;
     }
-    file.close();
+    const QByteArray& content = *read;
 
     DeleteContents();
     // Modified while half loaded: whatever happens next, the old document is gone.

@@ -1,7 +1,12 @@
 #include "document/safefile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -10,6 +15,58 @@ namespace {
 QFileDevice::Permissions storedPermissions(const QFileInfo& file)
 {
     return file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// A save by another user (root saving a user's file) gives the new file the old one's owner and
+// group where the system allows, or at least its group, which a user may give files they own.
+void keepOwnerAndGroup(int fd, const QString& path)
+{
+    struct stat target = {};
+    struct stat created = {};
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || ::fstat(fd, &created) != 0)
+        return;
+    if (target.st_uid == created.st_uid && target.st_gid == created.st_gid)
+        return;
+    if (::fchown(fd, target.st_uid, target.st_gid) != 0 && target.st_gid != created.st_gid)
+        (void)::fchown(fd, uid_t(-1), target.st_gid);
+}
+
+// QSaveFile names its temporary file after the target: the name, a dot and six letters.
+bool isTemporaryNameOf(const QString& name, const QString& target)
+{
+    constexpr int RandomLetters = 6;
+    if (name.size() != target.size() + 1 + RandomLetters || !name.startsWith(target) ||
+        name[target.size()] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+// A save killed before its temporary file took the target's place leaves that file beside the
+// target. Only plain files of one link that belong to the saver or to the target's owner go.
+void removeLeftoverTemporaryFiles(const QString& path)
+{
+    const QFileInfo target(QFileInfo(path).canonicalFilePath());
+    struct stat targetInfo = {};
+    if (target.filePath().isEmpty() ||
+        ::stat(QFile::encodeName(target.filePath()).constData(), &targetInfo) != 0)
+        return;
+    const QDir folder = target.dir();
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!isTemporaryNameOf(name, target.fileName()))
+            continue;
+        const QByteArray leftover = QFile::encodeName(folder.filePath(name));
+        struct stat info = {};
+        if (::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+            (info.st_uid == ::geteuid() || info.st_uid == targetInfo.st_uid))
+            ::unlink(leftover.constData());
+    }
 }
 
 } // namespace
@@ -39,6 +96,8 @@ bool write(const QString& path, const QByteArray& data, QString& error)
         error = file.errorString();
         return false;
     }
+    if (existed)
+        keepOwnerAndGroup(file.handle(), path);
     const QFileDevice::Permissions permissions =
         existed ? storedPermissions(existing) : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!file.setPermissions(permissions) && !existed) {
@@ -55,6 +114,7 @@ bool write(const QString& path, const QByteArray& data, QString& error)
         error = file.errorString();
         return false;
     }
+    removeLeftoverTemporaryFiles(path);
     return true;
 }
 

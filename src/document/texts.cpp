@@ -153,6 +153,34 @@ int compareIgnoringCase(const QByteArray& a, const QByteArray& b)
 
 } // namespace Texts
 
+CCaseBlindKey::CCaseBlindKey(const QByteArray& label) : m_label(&label), m_whole(label.size() <= PrefixSize)
+{
+    const qsizetype n = std::min<qsizetype>(label.size(), PrefixSize);
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(label[i]);
+        if (c & 0x80) {
+            m_asciiPrefix = false;
+            return;
+        }
+        m_prefix[std::size_t(i / 8)] |= quint64(asciiLower(c)) << (8 * (7 - i % 8));
+    }
+}
+
+int CCaseBlindKey::compare(const CCaseBlindKey& other) const
+{
+    // Lower-cased ASCII compares byte by byte, and a shorter label, padded with zeros, comes first
+    // as a prefix does. Equal prefixes leave it to the whole labels.
+    if (m_asciiPrefix && other.m_asciiPrefix) {
+        if (m_prefix != other.m_prefix)
+            return m_prefix < other.m_prefix ? -1 : 1;
+        if (m_whole && other.m_whole)
+            return m_label->size() < other.m_label->size()
+                       ? -1
+                       : (m_label->size() > other.m_label->size() ? 1 : 0);
+    }
+    return Texts::compareIgnoringCase(*m_label, *other.m_label);
+}
+
 CTextMatcher::CTextMatcher(const QByteArray& searched, bool exact, bool matchCase)
     : m_searched(searched), m_exact(exact), m_matchCase(matchCase),
       m_searchedIsAscii(Texts::isAscii(searched))

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QtGlobal>
+
+#include <array>
 #include <optional>
 
 // Document texts are bytes and go back to the file exactly as read. For display they are decoded
@@ -22,6 +25,29 @@ bool isAsciiRange(const char* data, qsizetype size);
 int compareIgnoringCase(const QByteArray& a, const QByteArray& b);
 
 } // namespace Texts
+
+// A label's place in the case-blind order, cheap to compare when sorting many: its first bytes
+// lower-cased, held inline, decide on their own unless they are equal or not all ASCII.
+class CCaseBlindKey
+{
+public:
+    // The label must outlive the key.
+    explicit CCaseBlindKey(const QByteArray& label);
+
+    // Orders as Texts::compareIgnoringCase orders the labels.
+    int compare(const CCaseBlindKey& other) const;
+
+private:
+    static constexpr int PrefixSize = 16;
+
+    const QByteArray* m_label;
+    // The first 16 bytes lower-cased and zero-padded, as two big-endian numbers, so that comparing
+    // the numbers compares the bytes in order; meaningful only when m_asciiPrefix.
+    std::array<quint64, 2> m_prefix{};
+    bool m_asciiPrefix = true;
+    // The whole label is in the prefix.
+    bool m_whole = false;
+};
 
 // Tests texts against one searched text, exactly or as a substring, with or without regard to
 // case. Byte for byte when case matters; otherwise on the decoded texts, lower-cased.

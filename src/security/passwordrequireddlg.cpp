@@ -4,6 +4,7 @@
 #include "app/messageservice.h"
 #include "app/settings.h"
 #include "document/texts.h"
+#include "security/secretcompare.h"
 #include "security/secretwipe.h"
 
 #include <QHBoxLayout>
@@ -79,14 +80,17 @@ void CPasswordRequiredDlg::showEvent(QShowEvent* event)
     CBrandedDialog::showEvent(event);
 }
 
-bool CPasswordRequiredDlg::matchesExpected(const QString& typed) const
+bool CPasswordRequiredDlg::matchesExpected() const
 {
-    if (m_entered == m_expected)
+    if (secretsEqual(m_entered, m_expected))
         return true;
-    // A password read from a file written on Windows may be in its code page rather than UTF-8;
-    // what the user types for it is its decoded text, still compared exactly and case by case.
-    return !m_expected.isEmpty() && Texts::encode(Texts::decode(m_expected)) != m_expected &&
-           Texts::decode(m_expected) == typed;
+    // A password read from a file from an earlier Quillory version may be in Windows-1252 rather
+    // than UTF-8; what the user types for it is its decoded text, still compared exactly.
+    QByteArray expectedAsTyped = Texts::encode(Texts::decode(m_expected));
+    const bool matches =
+        !m_expected.isEmpty() && expectedAsTyped != m_expected && secretsEqual(m_entered, expectedAsTyped);
+    wipeSecret(expectedAsTyped);
+    return matches;
 }
 
 void CPasswordRequiredDlg::accept()
@@ -94,7 +98,7 @@ void CPasswordRequiredDlg::accept()
     const QString typed = m_password->text();
     wipeSecret(m_entered);
     m_entered = Texts::encode(typed);
-    if (m_check && !matchesExpected(typed)) {
+    if (m_check && !matchesExpected()) {
         CMessageService::show(QStringLiteral("Incorrect password entered"), MessageIcon::Exclamation);
         m_password->clear();
         m_password->setFocus();

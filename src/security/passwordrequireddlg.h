@@ -36,7 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool matchesExpected(const QString& typed) const;
+    bool matchesExpected() const;
 
     const CSettings& m_settings;
     bool m_check;

@@ -19,7 +19,12 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +54,31 @@ Result runCli(const QStringList& args, const QByteArray& input = {},
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
+    return result;
+}
+
+// Runs the tool with standard output and standard error on a pseudo-terminal in raw mode, as in a
+// terminal window; what it wrote arrives in `out`, byte for byte.
+Result runCliOnTerminal(const QStringList& args)
+{
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return {};
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    Result result = runCli(args, {}, [slave] {
+        ::dup2(slave, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+    });
+    ::close(slave);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        result.out.append(buffer, n);
+    ::close(master);
     return result;
 }
 
@@ -176,6 +206,10 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void terminalGetsControlCharactersEscaped_data();
+    void terminalGetsControlCharactersEscaped();
+    void opensOnlyRegularFiles_data();
+    void opensOnlyRegularFiles();
     void roundTrip_data();
     void roundTrip();
     void importKeePassXcCsv();
@@ -242,6 +276,23 @@ void TestCli::initTestCase()
         writeFile(path(QStringLiteral("dupfolder.qly")), passPhraseFile(body + body.mid(DocHeader::Size))));
     QVERIFY(
         writeFile(path(QStringLiteral("cutitem.qly")), passPhraseFile(body + QByteArray("\x02\x05\x00", 3))));
+    QByteArray longPassword = body;
+    qToLittleEndian(0xFFFFFFFFu, longPassword.data() + DocHeader::PasswordLengthOffset);
+    QVERIFY(writeFile(path(QStringLiteral("longpassword.qly")), passPhraseFile(longPassword)));
+
+    // Names and texts that would drive a terminal: a title (OSC 0), a clear screen, the clipboard
+    // (OSC 52), a C1 control sequence introducer, a line break inside a name and a lone CR.
+    CHierarchyModel controls;
+    const QModelIndex mail = controls.AddFolder("Mail\x1b]0;owned\x07", KindPassword);
+    addRecord(controls, mail, "Web\x1b[2J\there", "me\x1b]52;c;aGk=\x07", "p\x1bw",
+              "first\r\n\x1b[31mred\xc2\x9b\r\nlast\rover");
+    addRecord(controls, mail, "two\nlines", "", "", "");
+    QVERIFY(writeFile(path(QStringLiteral("controls.qly")), saveImage(controls, {}, false)));
+    CHierarchyModel evilFolder;
+    evilFolder.AddFolder("A\x1b]0;t\x07", KindPassword);
+    const QByteArray evilBody = CBodyFormat::write(evilFolder, header, {});
+    QVERIFY(writeFile(path(QStringLiteral("dupcontrols.qly")),
+                      passPhraseFile(evilBody + evilBody.mid(DocHeader::Size))));
 
     m_fixtures = QDir(m_dir.path()).entryList(QDir::Files);
 }
@@ -306,9 +357,11 @@ void TestCli::commands_data()
         "Folder \"A\" already exists. Please try a different name.\nUnable to add folder A\n"
         "Unexpected file format.\n");
     row("body ends inside an item", {"ls", "{dir}/cutitem.qly"}, "", 1, "", "Unexpected file format.\n");
+    row("password length past the end", {"info", "{dir}/longpassword.qly"}, "", 1, "",
+        "File is corrupt.\nUnexpected file format.\n");
     row("missing file", {"ls", "{dir}/nothere.qly"}, "", 1, "",
         "Cannot open \"{dir}/nothere.qly\": No such file or directory\n");
-    row("folder given", {"info", "{dir}"}, "", 1, "", "Cannot open \"{dir}\": it is a folder\n");
+    row("folder given", {"info", "{dir}"}, "", 1, "", "Cannot open \"{dir}\": Is a directory\n");
 
     // show: the captions of each kind; the secret masked unless asked for.
     row("show password record", {"show", sample, "Mail", "Web"}, "", 0,
@@ -462,6 +515,123 @@ void TestCli::commands()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), m_fixtures);
     for (const QString& fixture : std::as_const(m_fixtures))
         QVERIFY2(readFile(path(fixture)) == before.value(fixture), qPrintable(fixture));
+}
+
+void TestCli::terminalGetsControlCharactersEscaped_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("terminal");
+    QTest::addColumn<QByteArray>("piped"); // empty: as on the terminal
+
+    const QString file = QStringLiteral("{dir}/controls.qly");
+    const QString folder = QStringLiteral("Mail\x1b]0;owned\x07");
+    QTest::newRow("ls") << QStringList{"ls", file}
+                        << QByteArray(
+                               "Mail\\x1b]0;owned\\x07 (Password)\n  two\\x0alines\n  Web\\x1b[2J\there\n")
+                        << QByteArray("Mail\x1b]0;owned\x07 (Password)\n  two\nlines\n  Web\x1b[2J\there\n");
+    QTest::newRow("show: lines of the notes kept")
+        << QStringList{"show", "--show-password", file, folder, "Web\x1b[2J\there"}
+        << QByteArray("Folder: Mail\\x1b]0;owned\\x07 (Password)\nRecord: Web\\x1b[2J\there\n"
+                      "Username / Login Name: me\\x1b]52;c;aGk=\\x07\nPassword: p\\x1bw\nNotes/URL/etc.:\n"
+                      "  first\n  \\x1b[31mred\\x9b\n  last\\x0dover\n")
+        << QByteArray("Folder: Mail\x1b]0;owned\x07 (Password)\nRecord: Web\x1b[2J\there\n"
+                      "Username / Login Name: me\x1b]52;c;aGk=\x07\nPassword: p\x1bw\nNotes/URL/etc.:\n"
+                      "  first\n  \x1b[31mred\xc2\x9b\n  last\rover\n");
+    QTest::newRow("find") << QStringList{"find", "--scope", "data", file, "me"}
+                          << QByteArray("Mail\\x1b]0;owned\\x07\tWeb\\x1b[2J\there\ttext1\n")
+                          << QByteArray("Mail\x1b]0;owned\x07\tWeb\x1b[2J\there\ttext1\n");
+    QTest::newRow("export csv: rows and lines kept")
+        << QStringList{"export", "--format", "csv", file}
+        << QByteArray("folder,kind,record,text1,text2,text3\r\nMail\\x1b]0;owned\\x07,1,\"two\nlines\",,,\r\n"
+                      "Mail\\x1b]0;owned\\x07,1,Web\\x1b[2J\there,me\\x1b]52;c;aGk=\\x07,p\\x1bw,"
+                      "\"first\r\n\\x1b[31mred\\x9b\r\nlast\\x0dover\"\r\n")
+        << QByteArray("folder,kind,record,text1,text2,text3\r\nMail\x1b]0;owned\x07,1,\"two\nlines\",,,\r\n"
+                      "Mail\x1b]0;owned\x07,1,Web\x1b[2J\there,me\x1b]52;c;aGk=\x07,p\x1bw,"
+                      "\"first\r\n\x1b[31mred\xc2\x9b\r\nlast\rover\"\r\n");
+    // JSON writes control characters as escapes of its own; only C1 passes, exactly as stored.
+    QTest::newRow("export json stays exact")
+        << QStringList{"export", "--format", "json", file}
+        << QByteArray(
+               "{\n    \"folders\": [\n        {\n            \"kind\": 1,\n            \"name\": "
+               "\"Mail\\u001b]0;owned\\u0007\",\n            \"records\": [\n                {\n"
+               "                    \"name\": \"two\\nlines\",\n                    \"text1\": \"\",\n"
+               "                    \"text2\": \"\",\n                    \"text3\": \"\"\n"
+               "                },\n                {\n                    \"name\": "
+               "\"Web\\u001b[2J\\there\",\n                    \"text1\": \"me\\u001b]52;c;aGk=\\u0007\",\n"
+               "                    \"text2\": \"p\\u001bw\",\n                    \"text3\": "
+               "\"first\\r\\n\\u001b[31mred\xc2\x9b\\r\\nlast\\rover\"\n                }\n"
+               "            ]\n        }\n    ]\n}\n")
+        << QByteArray();
+    // Messages on standard error quote names from the document.
+    QTest::newRow("messages") << QStringList{"ls", "{dir}/dupcontrols.qly"}
+                              << QByteArray(
+                                     "Folder \"A\\x1b]0;t\\x07\" already exists. Please try a different "
+                                     "name.\nUnable to add folder A\\x1b]0;t\\x07\nUnexpected file format.\n")
+                              << QByteArray(
+                                     "Folder \"A\x1b]0;t\x07\" already exists. Please try a different "
+                                     "name.\nUnable to add folder A\x1b]0;t\x07\nUnexpected file format.\n");
+}
+
+// A shared document must not set the title, clear the screen or write the clipboard of the
+// terminal it is shown on; redirected, the output stays exact.
+void TestCli::terminalGetsControlCharactersEscaped()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, terminal);
+    QFETCH(QByteArray, piped);
+
+    for (QString& arg : args)
+        arg = expand(arg);
+    const Result onTerminal = runCliOnTerminal(args);
+    QCOMPARE(onTerminal.out, terminal);
+    const Result throughPipes = runCli(args);
+    QCOMPARE(throughPipes.out + throughPipes.err, piped.isEmpty() ? terminal : piped);
+    QCOMPARE(onTerminal.exitCode, throughPipes.exitCode);
+}
+
+void TestCli::opensOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("link to a document") << "link.qly" << 0 << "";
+    QTest::newRow("pipe") << "pipe.qly" << 1 << "Cannot open \"{file}\": Not a regular file\n";
+    QTest::newRow("link to a pipe") << "pipelink.qly" << 1 << "Cannot open \"{file}\": Not a regular file\n";
+    QTest::newRow("endless device") << "/dev/zero" << 1 << "Cannot open \"{file}\": Not a regular file\n";
+    QTest::newRow("larger than 1 GiB")
+        << "huge.qly" << 1 << "Cannot open \"{file}\": Larger than 1 GiB, the most a document may be\n";
+}
+
+// A pipe would hang the tool and a device would be read until memory runs out: both are refused
+// before anything is read, as is a file too large to be a document. Links are followed.
+void TestCli::opensOnlyRegularFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+
+    const QTemporaryDir special;
+    QVERIFY(special.isValid());
+    const QString file = name.startsWith(u'/') ? name : special.filePath(name);
+    if (name == QLatin1String("link.qly")) {
+        QVERIFY(QFile::link(path(QStringLiteral("sample.qly")), file));
+    } else if (name == QLatin1String("pipe.qly")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (name == QLatin1String("pipelink.qly")) {
+        const QString pipe = special.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, file));
+    } else if (name == QLatin1String("huge.qly")) {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
+    }
+
+    const Result result = runCli({"info", file});
+    QCOMPARE(QString::fromUtf8(result.err), QString(err).replace(QLatin1String("{file}"), file));
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0)
+        QVERIFY(result.out.contains("Folders: 7\n"));
 }
 
 void TestCli::roundTrip_data()

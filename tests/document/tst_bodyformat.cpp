@@ -153,10 +153,17 @@ void TestBodyFormat::readerCases_data()
                               << QByteArray("abc") << 2;
     QTest::newRow("password cut at zero") << QByteArray(BodyBuilder().header(4).raw(QByteArray("ab\0c", 4)))
                                           << true << none << QByteArray("ab") << 1;
-    QTest::newRow("password longer than body")
-        << QByteArray(BodyBuilder().header(50).raw("abc")) << true << none << QByteArray("abc") << 1;
+    QTest::newRow("password up to the end")
+        << QByteArray(BodyBuilder().header(3).raw("abc")) << true << none << QByteArray("abc") << 1;
+    // A damaged length must not swallow the items as the password and pass for an empty document.
+    QTest::newRow("password longer than body") << QByteArray(BodyBuilder().header(50).raw("abc")) << false
+                                               << QStringList{corrupt} << QByteArray() << 1;
     QTest::newRow("password length 2^32-1")
-        << QByteArray(BodyBuilder().header(huge).raw("xyz")) << true << none << QByteArray("xyz") << 1;
+        << QByteArray(BodyBuilder().header(huge).folder("F", 1).record("R", "1", "2", "3")) << false
+        << QStringList{corrupt} << QByteArray() << 1;
+    QTest::newRow("password length cut short in the header")
+        << QByteArray(BodyBuilder().header(0x0101)).left(DocHeader::Size - 3) << false << QStringList{corrupt}
+        << QByteArray() << 1;
     QTest::newRow("ends after complete item")
         << QByteArray(BodyBuilder().header().folder("F", 1).record("R", "1", "2", "3")) << true << none
         << QByteArray() << 3;

@@ -1,12 +1,16 @@
 #include "document/hierarchymodel.h"
+#include "document/labelset.h"
 #include "document/texts.h"
 #include "scriptedmessages.h"
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class TestHierarchyModel : public QObject
 {
@@ -19,6 +23,9 @@ private slots:
     void startsWithRootOnly();
     void siblingsSortedWithoutRegardToCase_data();
     void siblingsSortedWithoutRegardToCase();
+    void bulkInsertOrdersAsOneByOne_data();
+    void bulkInsertOrdersAsOneByOne();
+    void labelSetTellsExactLabels();
     void renameKeepsPlace();
     void duplicateFolderRefused();
     void duplicateRecordRefusedInSameFolderOnly();
@@ -42,7 +49,8 @@ private slots:
 
 private:
     QModelIndex folderAt(int row) const { return m_model->index(row, 0, m_model->root()); }
-    QList<QByteArray> labelsUnder(const QModelIndex& parent) const;
+    QList<QByteArray> labelsUnder(const QModelIndex& parent) const { return labelsUnder(*m_model, parent); }
+    static QList<QByteArray> labelsUnder(const CHierarchyModel& model, const QModelIndex& parent);
 
     std::unique_ptr<CHierarchyModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
@@ -65,11 +73,11 @@ void TestHierarchyModel::cleanup()
     m_messages.reset();
 }
 
-QList<QByteArray> TestHierarchyModel::labelsUnder(const QModelIndex& parent) const
+QList<QByteArray> TestHierarchyModel::labelsUnder(const CHierarchyModel& model, const QModelIndex& parent)
 {
     QList<QByteArray> labels;
-    for (int row = 0; row < m_model->rowCount(parent); ++row)
-        labels << m_model->label(m_model->index(row, 0, parent));
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        labels << model.label(model.index(row, 0, parent));
     return labels;
 }
 
@@ -117,6 +125,134 @@ void TestHierarchyModel::siblingsSortedWithoutRegardToCase()
     for (const QByteArray& name : added)
         QVERIFY(m_model->AddRecord(folder, name).isValid());
     QCOMPARE(labelsUnder(folder), expected);
+}
+
+namespace {
+
+// Adds every label as a folder and as a record of the folder "Holder": `before` one by one, then
+// `added` one by one or in one bulk insert. Returns which additions were taken.
+QList<bool> addLabels(CHierarchyModel& model, const QList<QByteArray>& before, const QList<QByteArray>& added,
+                      bool bulk)
+{
+    QList<bool> taken;
+    const QModelIndex holder = model.AddFolder("Holder", KindPassword);
+    const auto add = [&](const QByteArray& label) {
+        taken << model.AddFolder(label, KindPassword).isValid() << model.AddRecord(holder, label).isValid();
+    };
+    for (const QByteArray& label : before)
+        add(label);
+    std::optional<CHierarchyModel::BulkInsert> bulkInsert;
+    if (bulk)
+        bulkInsert.emplace(model);
+    for (const QByteArray& label : added)
+        add(label);
+    return taken;
+}
+
+// Labels of one to three letters out of "aAbB" after a prefix: many equal but for case, many exact
+// duplicates.
+QList<QByteArray> randomLabels(int count, quint32 seed, const QByteArray& prefix = {})
+{
+    QRandomGenerator random(seed);
+    QList<QByteArray> labels;
+    for (int i = 0; i < count; ++i) {
+        QByteArray label = prefix;
+        for (int n = 1 + random.bounded(3); n > 0; --n)
+            label += "aAbB"[random.bounded(4)];
+        labels << label;
+    }
+    return labels;
+}
+
+QList<QByteArray> descendingLabels(int count)
+{
+    QList<QByteArray> labels;
+    for (int i = count; i > 0; --i)
+        labels << "Record " + QByteArray::number(i).rightJustified(4, '0');
+    return labels;
+}
+
+} // namespace
+
+void TestHierarchyModel::bulkInsertOrdersAsOneByOne_data()
+{
+    QTest::addColumn<QList<QByteArray>>("before"); // added one by one before the bulk insert
+    QTest::addColumn<QList<QByteArray>>("added");
+
+    QTest::newRow("descending") << QList<QByteArray>{} << descendingLabels(300);
+    QTest::newRow("random, equal but for case, duplicates") << QList<QByteArray>{} << randomLabels(400, 14);
+    QTest::newRow("long labels alike in their first bytes")
+        << QList<QByteArray>{} << randomLabels(400, 7, "https://www.Example.org/");
+    QTest::newRow("equal but for case")
+        << QList<QByteArray>{} << QList<QByteArray>{"b", "B", "a", "A", "b", "ab", "AB", "Ab", "a", "aB"};
+    QTest::newRow("after earlier siblings")
+        << QList<QByteArray>{"m", "M", "z"} << QList<QByteArray>{"zz", "M", "a", "m", "Z", "mm", "Mm", "z"};
+    QTest::newRow("in order, then not")
+        << QList<QByteArray>{} << QList<QByteArray>{"a", "b", "c", "B", "b", "d"};
+    QTest::newRow("non-ASCII") << QList<QByteArray>{"apfel"}
+                               << QList<QByteArray>{"\xC3\x84pfel", "\xE9t\xE9", "ETE",
+                                                    "\xC3\x84PFEL", "Apfel",     "\xC3\xA4pfel",
+                                                    "\xC9T\xC9",    "apfel"};
+}
+
+// Appending out of order and sorting at the end must give exactly the order and the refusals of
+// adding one by one: labels that compare equal keep the order they came in.
+void TestHierarchyModel::bulkInsertOrdersAsOneByOne()
+{
+    QFETCH(QList<QByteArray>, before);
+    QFETCH(QList<QByteArray>, added);
+
+    QSet<QByteArray> seen;
+    int duplicates = 0;
+    for (const QByteArray& label : before + added) {
+        duplicates += seen.contains(label) ? 2 : 0; // once as a folder, once as a record
+        seen.insert(label);
+    }
+
+    ScriptedMessages oneByOneMessages;
+    oneByOneMessages.answerNext(MessageAnswer::Ok, duplicates);
+    CHierarchyModel oneByOne;
+    const QList<bool> oneByOneTaken = addLabels(oneByOne, before, added, false);
+    const QStringList oneByOneShown = oneByOneMessages.texts();
+
+    ScriptedMessages bulkMessages;
+    bulkMessages.answerNext(MessageAnswer::Ok, duplicates);
+    QCOMPARE(addLabels(*m_model, before, added, true), oneByOneTaken);
+    QCOMPARE(bulkMessages.texts(), oneByOneShown);
+    QCOMPARE(oneByOneShown.size(), duplicates);
+
+    QCOMPARE(labelsUnder(m_model->root()), labelsUnder(oneByOne, oneByOne.root()));
+    const QModelIndex holder = m_model->FindFolder("Holder", true, true, 0);
+    QCOMPARE(labelsUnder(holder), labelsUnder(oneByOne, oneByOne.FindFolder("Holder", true, true, 0)));
+    QCOMPARE(m_model->recordCount(), oneByOne.recordCount());
+    // Rows and parents agree with the new order.
+    for (int row = 0; row < m_model->rowCount(holder); ++row) {
+        const QModelIndex record = m_model->index(row, 0, holder);
+        QCOMPARE(m_model->parent(record), holder);
+        QCOMPARE(m_model->recordData(record)->name, m_model->label(record));
+    }
+    // The order holds for what comes after the bulk insert too.
+    QVERIFY(m_model->AddRecord(holder, "ac").isValid());
+    QVERIFY(oneByOne.AddRecord(oneByOne.FindFolder("Holder", true, true, 0), "ac").isValid());
+    QCOMPARE(labelsUnder(holder), labelsUnder(oneByOne, oneByOne.FindFolder("Holder", true, true, 0)));
+}
+
+// The duplicate check of a bulk insert: exact bytes, through many growths of its table.
+void TestHierarchyModel::labelSetTellsExactLabels()
+{
+    QList<QByteArray> labels{QByteArray(), "a", "\xE9t\xE9"};
+    for (int i = 0; i < 5000; ++i)
+        labels << "Label " + QByteArray::number(i);
+    CLabelSet set;
+    for (const QByteArray& label : std::as_const(labels)) {
+        QVERIFY(!set.contains(label));
+        set.insert(label);
+        QVERIFY(set.contains(label));
+    }
+    for (const QByteArray& label : std::as_const(labels))
+        QVERIFY2(set.contains(label), label.constData());
+    for (const QByteArray other : {"A", "\xC9T\xC9", "Label 5000", "Label 1 ", "label 1", "Label"})
+        QVERIFY2(!set.contains(other), other.constData());
 }
 
 void TestHierarchyModel::renameKeepsPlace()

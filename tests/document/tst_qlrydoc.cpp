@@ -20,6 +20,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -196,6 +198,8 @@ private slots:
     void saveRoundTrip_data();
     void saveRoundTrip();
     void saveKeepsModeOfExistingFile();
+    void saveKeepsOwnerOfExistingFile();
+    void saveRemovesTemporaryFilesOfKilledSaves();
     void passPhraseFileKeepsItsKey();
     void cipherUnavailable_data();
     void cipherUnavailable();
@@ -305,6 +309,10 @@ void TestQlryDoc::openFiles_data()
         << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
                        "Unable to add folder Mail", Unexpected}
         << false << QByteArray() << false << false << 0;
+    QTest::newRow("password length past the end")
+        << passPhraseFile(BodyBuilder().header(0xFFFFFFFF).folder("F", 1).record("R", "1", "2", "3")) << none
+        << true << QStringList{"File is corrupt.", Unexpected} << false << QByteArray() << false << false
+        << 0;
     QTest::newRow("truncated body")
         << passPhraseFile(BodyBuilder().header(2).raw("pw").folder("F", 1).raw("\x02").u32(9)) << none << true
         << QStringList{Unexpected} << false << QByteArray() << false << false << 0;
@@ -390,6 +398,13 @@ void TestQlryDoc::unreadableFileKeepsDocument_data()
                               << "directory";
     QTest::newRow("not readable") << "locked.qly"
                                   << "Permission denied";
+    // Refused before reading: a pipe would hang the program, a device never ends.
+    QTest::newRow("a pipe") << "pipe.qly"
+                            << "Not a regular file";
+    QTest::newRow("an endless device") << "/dev/zero"
+                                       << "Not a regular file";
+    QTest::newRow("larger than 1 GiB") << "huge.qly"
+                                       << "Larger than 1 GiB";
 }
 
 void TestQlryDoc::unreadableFileKeepsDocument()
@@ -398,9 +413,14 @@ void TestQlryDoc::unreadableFileKeepsDocument()
     QFETCH(QString, reason);
 
     Fixture f;
-    const QString path = f.path(name);
+    const QString path = name.startsWith(u'/') ? name : f.path(name);
     if (name == QLatin1String("folder.qly")) {
         QVERIFY(QDir(f.dir.path()).mkdir(name));
+    } else if (name == QLatin1String("pipe.qly")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name == QLatin1String("huge.qly")) {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
     } else if (name == QLatin1String("locked.qly")) {
         if (runningAsRoot())
             QSKIP("root reads any file; the other rows cover files that cannot be read");
@@ -499,6 +519,79 @@ void TestQlryDoc::saveKeepsModeOfExistingFile()
     QVERIFY(f.doc.OnSaveDocument(path));
     QCOMPARE(QFileInfo(path).permissions() & 0x7077, mode);
     QCOMPARE(readFile(path).left(4), fileWithSignature(PassPhraseSignature));
+}
+
+// Root saving a user's file leaves it the user's; a user may at least keep its group.
+void TestQlryDoc::saveKeepsOwnerOfExistingFile()
+{
+    Fixture f;
+    const QString path = f.path(QStringLiteral("theirs.qly"));
+    QVERIFY(writeFile(path, "old"));
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (runningAsRoot()) {
+        owner = 65534;
+        group = 65534;
+    } else {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count && group == ::getegid(); ++i)
+            group = groups[i];
+        if (group == ::getegid())
+            QSKIP("no root and no second group to give the file");
+    }
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, group), 0);
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, mode));
+
+    fillSample(f.doc.model());
+    QVERIFY(f.doc.OnSaveDocument(path));
+    struct stat saved = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &saved), 0);
+    QCOMPARE(saved.st_uid, owner);
+    QCOMPARE(saved.st_gid, group);
+    QCOMPARE(QFileInfo(path).permissions() & 0x7077, mode);
+    QCOMPARE(readFile(path).left(4), fileWithSignature(PassPhraseSignature));
+}
+
+// A save killed half-way leaves its temporary file, the target's name with a dot and six letters,
+// beside the target; the next save of that file takes it away, and nothing else.
+void TestQlryDoc::saveRemovesTemporaryFilesOfKilledSaves()
+{
+    Fixture f;
+    const QString folder = f.path(QStringLiteral("docs"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/doc.qly");
+    QVERIFY(writeFile(target, sampleFile({}, false)));
+    QVERIFY(f.doc.OnOpenDocument(target));
+    const QByteArray partial = sampleFile({}, false).left(40);
+    for (const char* name : {"doc.qly.AbCdEf", "doc.qly.qwerty"})
+        QVERIFY(writeFile(folder + u'/' + QLatin1String(name), partial));
+    const QStringList kept{"doc.qly",        "doc.qly.AbCdE",  "doc.qly.AbCdEfG",  "doc.qly.Ab3dEf",
+                           "doc.qly.bak",    "doc.qlyXAbCdEf", "other.qly.AbCdEf", "doc.qly.Linked",
+                           "doc.qly.Folder", "shared",         "doc.qly.Shared"};
+    for (const QString& name : kept) {
+        if (name == QLatin1String("doc.qly.Folder"))
+            QVERIFY(QDir(folder).mkdir(name));
+        else if (name == QLatin1String("doc.qly.Linked"))
+            QVERIFY(QFile::link(folder + QStringLiteral("/other.qly.AbCdEf"), folder + u'/' + name));
+        else if (name == QLatin1String("doc.qly.Shared"))
+            QCOMPARE(::link(QFile::encodeName(folder + QStringLiteral("/shared")).constData(),
+                            QFile::encodeName(folder + u'/' + name).constData()),
+                     0);
+        else if (name != QLatin1String("doc.qly"))
+            QVERIFY(writeFile(folder + u'/' + name, partial));
+    }
+
+    f.doc.model().AddFolder("New", KindPassword);
+    QVERIFY(f.doc.OnSaveDocument(target));
+    QStringList expected = kept;
+    expected.sort();
+    QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, expected);
+    QCOMPARE(readFile(folder + QStringLiteral("/other.qly.AbCdEf")), partial);
 }
 
 // A pass-phrase file stays one, whatever password is set later, until the option is switched on.

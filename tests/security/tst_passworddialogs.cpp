@@ -25,6 +25,26 @@
 #include <functional>
 #include <memory>
 
+// Stands in for OpenSSL's constant-time comparison while a test records what it compares: the
+// same result, reached without regard to where the bytes first differ.
+namespace {
+bool g_recordComparisons = false;
+QList<QByteArrayList> g_comparisons;
+} // namespace
+
+extern "C" int CRYPTO_memcmp(const void* a, const void* b, size_t length)
+{
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    unsigned char difference = 0;
+    for (size_t i = 0; i < length; ++i)
+        difference |= static_cast<unsigned char>(x[i] ^ y[i]);
+    if (g_recordComparisons)
+        g_comparisons.append({QByteArray(static_cast<const char*>(a), qsizetype(length)),
+                              QByteArray(static_cast<const char*>(b), qsizetype(length))});
+    return difference;
+}
+
 namespace {
 
 const QString BlankQuestion =
@@ -92,6 +112,8 @@ private slots:
     void passwordRequiredPrompt();
     void passwordRequiredOk_data();
     void passwordRequiredOk();
+    void passwordRequiredComparesInConstantTime_data();
+    void passwordRequiredComparesInConstantTime();
     void passwordRequiredCancel_data();
     void passwordRequiredCancel();
     void unlockPasswordLayout();
@@ -287,6 +309,47 @@ void TestPasswordDialogs::passwordRequiredOk()
     }
     // The dialog never changes the unlock password.
     QCOMPARE(settings.unlockPassword, expected);
+}
+
+void TestPasswordDialogs::passwordRequiredComparesInConstantTime_data()
+{
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("comparedWith"); // the stored password as the typed text is compared
+
+    const QByteArray umlauts = QStringLiteral("Grüße").toUtf8();
+    QTest::newRow("right") << QByteArray("Secret") << "Secret" << QByteArray("Secret");
+    QTest::newRow("wrong in the last byte") << QByteArray("Secret") << "Secres" << QByteArray("Secret");
+    QTest::newRow("wrong in the first byte") << QByteArray("Secret") << "secret" << QByteArray("Secret");
+    QTest::newRow("stored in Windows-1252") << QByteArray::fromHex("4772fcdf65") << "Grüße" << umlauts;
+}
+
+// A typed password is compared with the stored one in constant time, so that how long a wrong
+// guess takes does not tell how much of it was right.
+void TestPasswordDialogs::passwordRequiredComparesInConstantTime()
+{
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, comparedWith);
+
+    ScriptedMessages messages;
+    const bool right = Texts::encode(typed) == comparedWith;
+    messages.answerNext(MessageAnswer::Ok, right ? 0 : 1);
+    CSettings settings;
+    settings.unlockPassword = expected;
+    CPasswordRequiredDlg dialog(settings);
+    dialog.show();
+    typeText(child<QLineEdit>(dialog, "passwordEdit"), typed);
+
+    g_comparisons.clear();
+    g_recordComparisons = true;
+    QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    g_recordComparisons = false;
+
+    QCOMPARE(dialog.isVisible(), !right);
+    const QByteArrayList typedAgainstStored{Texts::encode(typed), comparedWith};
+    QVERIFY2(g_comparisons.contains(typedAgainstStored),
+             "the typed password was not compared in constant time");
 }
 
 void TestPasswordDialogs::passwordRequiredCancel_data()
