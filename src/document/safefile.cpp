@@ -1,5 +1,8 @@
 #include "document/safefile.h"
 
+#include "document/docheader.h"
+#include "security/strongheader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,23 +34,45 @@ void keepOwnerAndGroup(int fd, const QString& path)
         (void)::fchown(fd, uid_t(-1), target.st_gid);
 }
 
-// QSaveFile names its temporary file after the target: the name, a dot and six letters.
+// QSaveFile names its temporary file after the target: the name, a dot and six letters drawn from
+// both cases. A name of one case only is far more likely a user's own copy ("doc.qly.backup")
+// than one of ours, so such names are left alone, as a few of ours then are.
 bool isTemporaryNameOf(const QString& name, const QString& target)
 {
     constexpr int RandomLetters = 6;
     if (name.size() != target.size() + 1 + RandomLetters || !name.startsWith(target) ||
         name[target.size()] != QLatin1Char('.'))
         return false;
+    bool upper = false;
+    bool lower = false;
     for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
         const char16_t c = name[i].unicode();
+        upper = upper || (c >= u'A' && c <= u'Z');
+        lower = lower || (c >= u'a' && c <= u'z');
         if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
             return false;
     }
-    return true;
+    return upper && lower;
+}
+
+// What a save writes first: one of the outer signatures. A save killed before its first four
+// bytes leaves less than that; anything else is not a document half written by us.
+bool startsLikeOurSave(const QByteArray& path)
+{
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    if (head.size() < 4)
+        return file.atEnd();
+    const quint32 signature = qFromLittleEndian<quint32>(head.constData());
+    return signature == quint32(OuterSignature::PassPhrase) ||
+           signature == quint32(OuterSignature::Password) || signature == StrongHeader::Signature;
 }
 
 // A save killed before its temporary file took the target's place leaves that file beside the
-// target. Only plain files of one link that belong to the saver or to the target's owner go.
+// target. Only plain files of one link that belong to the saver or to the target's owner, and that
+// begin as a save does, go.
 void removeLeftoverTemporaryFiles(const QString& path)
 {
     const QFileInfo target(QFileInfo(path).canonicalFilePath());
@@ -64,7 +89,7 @@ void removeLeftoverTemporaryFiles(const QString& path)
         const QByteArray leftover = QFile::encodeName(folder.filePath(name));
         struct stat info = {};
         if (::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-            (info.st_uid == ::geteuid() || info.st_uid == targetInfo.st_uid))
+            (info.st_uid == ::geteuid() || info.st_uid == targetInfo.st_uid) && startsLikeOurSave(leftover))
             ::unlink(leftover.constData());
     }
 }

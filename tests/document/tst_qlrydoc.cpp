@@ -554,8 +554,9 @@ void TestQlryDoc::saveKeepsOwnerOfExistingFile()
     QCOMPARE(readFile(path).left(4), fileWithSignature(PassPhraseSignature));
 }
 
-// A save killed half-way leaves its temporary file, the target's name with a dot and six letters,
-// beside the target; the next save of that file takes it away, and nothing else.
+// A save killed half-way leaves its temporary file, the target's name with a dot and six letters of
+// both cases, beside the target; the next save of that file takes it away, and nothing else: not a
+// name of one case (a user's "doc.qly.backup"), nor a file that does not begin as a save does.
 void TestQlryDoc::saveRemovesTemporaryFilesOfKilledSaves()
 {
     Fixture f;
@@ -565,11 +566,14 @@ void TestQlryDoc::saveRemovesTemporaryFilesOfKilledSaves()
     QVERIFY(writeFile(target, sampleFile({}, false)));
     QVERIFY(f.doc.OnOpenDocument(target));
     const QByteArray partial = sampleFile({}, false).left(40);
-    for (const char* name : {"doc.qly.AbCdEf", "doc.qly.qwerty"})
+    for (const char* name : {"doc.qly.AbCdEf", "doc.qly.qWERTY"})
         QVERIFY(writeFile(folder + u'/' + QLatin1String(name), partial));
+    QVERIFY(writeFile(folder + QStringLiteral("/doc.qly.Killed"), QByteArray())); // before a byte
+    QVERIFY(writeFile(folder + QStringLiteral("/doc.qly.MyText"), "notes of my own"));
     const QStringList kept{"doc.qly",        "doc.qly.AbCdE",  "doc.qly.AbCdEfG",  "doc.qly.Ab3dEf",
                            "doc.qly.bak",    "doc.qlyXAbCdEf", "other.qly.AbCdEf", "doc.qly.Linked",
-                           "doc.qly.Folder", "shared",         "doc.qly.Shared"};
+                           "doc.qly.Folder", "shared",         "doc.qly.Shared",   "doc.qly.backup",
+                           "doc.qly.BACKUP", "doc.qly.MyText"};
     for (const QString& name : kept) {
         if (name == QLatin1String("doc.qly.Folder"))
             QVERIFY(QDir(folder).mkdir(name));
@@ -579,7 +583,7 @@ void TestQlryDoc::saveRemovesTemporaryFilesOfKilledSaves()
             QCOMPARE(::link(QFile::encodeName(folder + QStringLiteral("/shared")).constData(),
                             QFile::encodeName(folder + u'/' + name).constData()),
                      0);
-        else if (name != QLatin1String("doc.qly"))
+        else if (name != QLatin1String("doc.qly") && name != QLatin1String("doc.qly.MyText"))
             QVERIFY(writeFile(folder + u'/' + name, partial));
     }
 
