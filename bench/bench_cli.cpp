@@ -36,7 +36,7 @@ private:
 };
 
 // The benchmark documents are enciphered with the pass phrase: nothing asks for a password.
-class NoPasswords : public CPasswordSource
+class NoPasswords : public PasswordSource
 {
 public:
     std::optional<QByteArray> read(const QString&) override { return std::nullopt; }
@@ -62,12 +62,12 @@ void runCommand(benchmark::State& state, const QStringList& args)
 {
     const QString path = pathOf(int(state.range(0)));
     NoPasswords passwords;
-    CCliApplication application;
+    CliApplication application;
     qint64 bytes = 0;
     for (auto _ : state) {
         DiscardDevice out;
         DiscardDevice err;
-        CCliContext context{out, err, passwords};
+        CliContext context{out, err, passwords};
         if (application.run(QStringList(args) << path, context) != 0 || err.written() != 0)
             state.SkipWithError("the command failed");
         bytes = out.written();

@@ -6,7 +6,7 @@
 #include "document/bodyformat.h"
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -84,7 +84,7 @@ private:
 
 // Dropping a document is not part of loading the next: free it and let the allocator settle its
 // free lists, so that every load starts from a heap like a fresh program's.
-void dropDocument(std::unique_ptr<CHierarchyModel>& model)
+void dropDocument(std::unique_ptr<HierarchyModel>& model)
 {
     model.reset();
     malloc_trim(0);
@@ -94,7 +94,7 @@ void BM_DecipherEvp(benchmark::State& state)
 {
     static const RawRc2 raw;
     const QByteArray cipherText = cipherTextOf(int(state.range(0)));
-    const QByteArray key = CFileCipher::builtInPassPhrase();
+    const QByteArray key = CompatibleCipher::builtInPassPhrase();
     for (auto _ : state)
         benchmark::DoNotOptimize(raw.decipher(cipherText, key));
     state.SetBytesProcessed(state.iterations() * cipherText.size());
@@ -105,7 +105,7 @@ void BM_DecipherFileCipher(benchmark::State& state)
     const QByteArray cipherText = cipherTextOf(int(state.range(0)));
     for (auto _ : state) {
         QByteArray stream = cipherText;
-        if (!CFileCipher().Decipher(stream))
+        if (!CompatibleCipher().decipher(stream))
             state.SkipWithError("decipher failed");
         benchmark::DoNotOptimize(stream);
     }
@@ -117,10 +117,10 @@ void BM_FullLoad(benchmark::State& state)
     BenchDocuments::silenceMessages();
     const QByteArray& file = fileOf(int(state.range(0)));
     for (auto _ : state) {
-        auto model = std::make_unique<CHierarchyModel>();
+        auto model = std::make_unique<HierarchyModel>();
         DocHeader header;
         QByteArray password;
-        if (!CDocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
+        if (!DocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(model->itemCount());
         state.PauseTiming();
@@ -137,10 +137,10 @@ void loadOneFolder(benchmark::State& state, BenchDocuments::RecordOrder order)
     BenchDocuments::silenceMessages();
     const QByteArray file = BenchDocuments::makeOneFolderFile(int(state.range(0)), order);
     for (auto _ : state) {
-        auto model = std::make_unique<CHierarchyModel>();
+        auto model = std::make_unique<HierarchyModel>();
         DocHeader header;
         QByteArray password;
-        if (!CDocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
+        if (!DocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(model->itemCount());
         state.PauseTiming();
@@ -170,10 +170,10 @@ void BM_ParseBody(benchmark::State& state)
     BenchDocuments::silenceMessages();
     const QByteArray body = BenchDocuments::makeBody(int(state.range(0)));
     for (auto _ : state) {
-        auto model = std::make_unique<CHierarchyModel>();
+        auto model = std::make_unique<HierarchyModel>();
         DocHeader header;
         QByteArray password;
-        benchmark::DoNotOptimize(CBodyFormat::read(body, *model, header, password));
+        benchmark::DoNotOptimize(BodyFormat::read(body, *model, header, password));
         state.PauseTiming();
         dropDocument(model);
         state.ResumeTiming();
@@ -185,7 +185,7 @@ void BM_EncipherAlone(benchmark::State& state)
     const QByteArray body = BenchDocuments::makeBody(int(state.range(0)));
     for (auto _ : state) {
         QByteArray stream = body;
-        CFileCipher().Encipher(stream);
+        CompatibleCipher().encipher(stream);
         benchmark::DoNotOptimize(stream);
     }
 }
@@ -195,7 +195,7 @@ void BM_FullSave(benchmark::State& state)
     const auto model = BenchDocuments::makeModel(int(state.range(0)));
     for (auto _ : state) {
         DocHeader header;
-        benchmark::DoNotOptimize(CDocumentFile::save(*model, header, {}, false));
+        benchmark::DoNotOptimize(DocumentFile::save(*model, header, {}, false));
     }
 }
 
@@ -203,7 +203,7 @@ void BM_FindTextNoHit(benchmark::State& state)
 {
     const auto model = BenchDocuments::makeModel(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(model->FindText("no such text", false, false, 0));
+        benchmark::DoNotOptimize(model->findText("no such text", false, false, 0));
 }
 
 } // namespace

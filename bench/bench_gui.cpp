@@ -3,9 +3,9 @@
 // core's full load of the same file (bench_core's BM_FullLoad).
 #include "benchdocuments.h"
 
-#include "document/qlrydoc.h"
-#include "frame/mainframe.h"
-#include "tree/leftview.h"
+#include "mainwindow/document.h"
+#include "mainwindow/mainwindow.h"
+#include "tree/foldertree.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -42,11 +42,11 @@ void BM_GuiOpen(benchmark::State& state)
         }
     }
 
-    CMainFrame frame;
+    MainWindow frame;
     frame.show();
     settle();
-    CQlryDoc& document = frame.document();
-    QWidget* tree = frame.leftView()->viewport();
+    Document& document = frame.document();
+    QWidget* tree = frame.folderTree()->viewport();
     for (auto _ : state) {
         if (!document.openDocument(path))
             state.SkipWithError("open failed");

@@ -4,7 +4,7 @@
 #include "benchdocuments.h"
 
 #include "security/argon2calibration.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
 #include "security/strongcipher.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +36,7 @@ void BM_CompatibleEncipher(benchmark::State& state)
     const QByteArray& body = bodyOf(int(state.range(0)));
     for (auto _ : state) {
         QByteArray stream = body;
-        if (!CFileCipher(Password).Encipher(stream))
+        if (!CompatibleCipher(Password).encipher(stream))
             state.SkipWithError("encipher failed");
         benchmark::DoNotOptimize(stream);
     }
@@ -46,10 +46,10 @@ void BM_CompatibleEncipher(benchmark::State& state)
 void BM_CompatibleDecipher(benchmark::State& state)
 {
     QByteArray cipherText = bodyOf(int(state.range(0)));
-    CFileCipher(Password).Encipher(cipherText);
+    CompatibleCipher(Password).encipher(cipherText);
     for (auto _ : state) {
         QByteArray stream = cipherText;
-        if (!CFileCipher(Password).Decipher(stream))
+        if (!CompatibleCipher(Password).decipher(stream))
             state.SkipWithError("decipher failed");
         benchmark::DoNotOptimize(stream);
     }

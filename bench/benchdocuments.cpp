@@ -1,10 +1,10 @@
 #include "benchdocuments.h"
 
-#include "app/messageservice.h"
 #include "document/bodyformat.h"
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
+#include "services/messageservice.h"
 
 #include <QtEndian>
 
@@ -16,7 +16,7 @@ namespace BenchDocuments {
 
 namespace {
 
-class SilentMessages : public CMessageService::Handler
+class SilentMessages : public MessageService::Handler
 {
 public:
     MessageAnswer answer(const MessageRequest& request) override { return request.defaultAnswer; }
@@ -24,15 +24,15 @@ public:
 
 } // namespace
 
-std::unique_ptr<CHierarchyModel> makeModel(int records)
+std::unique_ptr<HierarchyModel> makeModel(int records)
 {
-    auto model = std::make_unique<CHierarchyModel>();
+    auto model = std::make_unique<HierarchyModel>();
     QModelIndex folders[FolderCount];
     for (int f = 0; f < FolderCount; ++f)
-        folders[f] = model->AddFolder("Folder " + QByteArray::number(f), 1 + f % 3);
+        folders[f] = model->addFolder("Folder " + QByteArray::number(f), 1 + f % 3);
     for (int r = 0; r < records; ++r) {
         const QModelIndex record =
-            model->AddRecord(folders[r % FolderCount], "Record " + QByteArray::number(r));
+            model->addRecord(folders[r % FolderCount], "Record " + QByteArray::number(r));
         // About 100 bytes of text in all.
         model->setRecordText(record, 1, "user" + QByteArray::number(r) + "@mail.example.com");
         model->setRecordText(record, 2, "pw-" + QByteArray::number(r * 7919) + "-secret");
@@ -46,13 +46,13 @@ std::unique_ptr<CHierarchyModel> makeModel(int records)
 QByteArray makeBody(int records)
 {
     DocHeader header;
-    return CBodyFormat::write(*makeModel(records), header, {});
+    return BodyFormat::write(*makeModel(records), header, {});
 }
 
 QByteArray makeFile(int records)
 {
     DocHeader header;
-    return CDocumentFile::save(*makeModel(records), header, {}, false).value_or(QByteArray());
+    return DocumentFile::save(*makeModel(records), header, {}, false).value_or(QByteArray());
 }
 
 QByteArray makeOneFolderFile(int records, RecordOrder order)
@@ -77,19 +77,19 @@ QByteArray makeOneFolderFile(int records, RecordOrder order)
     DocHeader header;
     header.prepareForSave(quint32(2 + records), 0);
     QByteArray body(header.data(), DocHeader::Size);
-    body += char(CBodyFormat::FolderTag);
+    body += char(BodyFormat::FolderTag);
     text(body, "Folder");
     u32(body, KindPassword);
     for (const int r : numbers) {
         // Zero-padded, so that the order of the labels is the order of the numbers.
         const QByteArray number = QByteArray::number(r).rightJustified(7, '0');
-        body += char(CBodyFormat::RecordTag);
+        body += char(BodyFormat::RecordTag);
         text(body, "Record " + number);
         text(body, "user" + number + "@mail.example.com");
         text(body, "pw-" + QByteArray::number(r * 7919) + "-secret");
         text(body, "Notes for record " + number + "\r\nURL: https://www.example.org/");
     }
-    if (!CFileCipher().Encipher(body))
+    if (!CompatibleCipher().encipher(body))
         return {};
     QByteArray file(4, Qt::Uninitialized);
     qToLittleEndian(quint32(OuterSignature::PassPhrase), file.data());
@@ -99,7 +99,7 @@ QByteArray makeOneFolderFile(int records, RecordOrder order)
 void silenceMessages()
 {
     static SilentMessages silent;
-    CMessageService::setHandler(&silent);
+    MessageService::setHandler(&silent);
 }
 
 } // namespace BenchDocuments

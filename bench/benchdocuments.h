@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CHierarchyModel;
+class HierarchyModel;
 
 // Documents for the benchmarks: `records` records of about 100 bytes of text each, spread over
 // 100 folders of every kind, the same every run.
@@ -12,7 +12,7 @@ namespace BenchDocuments {
 
 constexpr int FolderCount = 100;
 
-std::unique_ptr<CHierarchyModel> makeModel(int records);
+std::unique_ptr<HierarchyModel> makeModel(int records);
 QByteArray makeBody(int records);
 // A complete file enciphered with the built-in pass phrase.
 QByteArray makeFile(int records);

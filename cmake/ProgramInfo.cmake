@@ -11,14 +11,14 @@ math(EXPR QUILLORY_VERSION_MINOR "${CMAKE_MATCH_2}")
 
 # The maker's names as the program has them: QUILLORY_MAKER_WebSiteHost, _WebSiteAddress and
 # _ContactAddress.
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/app/help/maker.h maker_lines REGEX "constexpr const char\\* ")
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/help/maker.h maker_lines REGEX "constexpr const char\\* ")
 foreach(line IN LISTS maker_lines)
     if(line MATCHES "constexpr const char\\* ([A-Za-z]+) = \"([^\"]*)\";")
         set(QUILLORY_MAKER_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
     endif()
 endforeach()
 if(NOT QUILLORY_MAKER_WebSiteHost OR NOT QUILLORY_MAKER_WebSiteAddress OR NOT QUILLORY_MAKER_ContactAddress)
-    message(FATAL_ERROR "src/app/help/maker.h does not name the maker's web site and address")
+    message(FATAL_ERROR "src/help/maker.h does not name the maker's web site and address")
 endif()
 
 # The desktop id: the maker's domain reversed, then the program, e.g. example.tarnwick.quillory.

@@ -1,9 +1,9 @@
 // Feeds arbitrary deciphered bodies to the reader. Whatever it accepts must write back to a body
 // that reads again to the same document, and a body handed over no faster than the reader asks
 // (as one still being deciphered may be) must read to the same outcome.
-#include "app/messageservice.h"
 #include "document/bodyformat.h"
 #include "document/hierarchymodel.h"
+#include "services/messageservice.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,14 +11,14 @@
 
 namespace {
 
-class SilentMessages : public CMessageService::Handler
+class SilentMessages : public MessageService::Handler
 {
 public:
     MessageAnswer answer(const MessageRequest& request) override { return request.defaultAnswer; }
 };
 
 // Never has more than was asked for.
-class TrickledBody final : public CBodySource
+class TrickledBody final : public BodySource
 {
 public:
     explicit TrickledBody(const QByteArray& body) : m_body(body) {}
@@ -34,33 +34,33 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static SilentMessages silent;
-    CMessageService::setHandler(&silent);
+    MessageService::setHandler(&silent);
 
     const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    CHierarchyModel model;
+    HierarchyModel model;
     DocHeader header;
     QByteArray password;
-    const bool accepted = CBodyFormat::read(body, model, header, password);
+    const bool accepted = BodyFormat::read(body, model, header, password);
 
     TrickledBody trickled(body);
-    CHierarchyModel trickledModel;
+    HierarchyModel trickledModel;
     DocHeader trickledHeader;
     QByteArray trickledPassword;
-    if (CBodyFormat::read(trickled, trickledModel, trickledHeader, trickledPassword) != accepted ||
+    if (BodyFormat::read(trickled, trickledModel, trickledHeader, trickledPassword) != accepted ||
         trickledHeader != header || trickledPassword != password ||
-        CBodyFormat::write(trickledModel, trickledHeader, trickledPassword) !=
-            CBodyFormat::write(model, header, password))
+        BodyFormat::write(trickledModel, trickledHeader, trickledPassword) !=
+            BodyFormat::write(model, header, password))
         std::abort();
     if (!accepted)
         return 0;
 
-    const QByteArray written = CBodyFormat::write(model, header, password);
-    CHierarchyModel again;
+    const QByteArray written = BodyFormat::write(model, header, password);
+    HierarchyModel again;
     DocHeader headerAgain;
     QByteArray passwordAgain;
-    if (!CBodyFormat::read(written, again, headerAgain, passwordAgain))
+    if (!BodyFormat::read(written, again, headerAgain, passwordAgain))
         std::abort();
-    if (CBodyFormat::write(again, headerAgain, passwordAgain) != written)
+    if (BodyFormat::write(again, headerAgain, passwordAgain) != written)
         std::abort();
     return 0;
 }

@@ -9,11 +9,11 @@
 //   flag 1: append records until the cipher text passes the size read alongside deciphering
 //   flag 2: flip the cipher text's byte at the position (modulo its size)
 //   flag 4: cut the position (modulo 64) bytes off the cipher text's end
-#include "app/messageservice.h"
 #include "document/bodyformat.h"
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
+#include "services/messageservice.h"
 
 #include <QtEndian>
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-class RecordedMessages : public CMessageService::Handler
+class RecordedMessages : public MessageService::Handler
 {
 public:
     MessageAnswer answer(const MessageRequest& request) override
@@ -47,11 +47,11 @@ const QByteArray& longTail()
             qToLittleEndian(quint32(value.size()), length);
             items.append(length, 4).append(value);
         };
-        items += char(CBodyFormat::FolderTag);
+        items += char(BodyFormat::FolderTag);
         text("Long folder");
         items.append("\x01\x00\x00\x00", 4);
         for (int r = 0; items.size() < 257 * 1024; ++r) {
-            items += char(CBodyFormat::RecordTag);
+            items += char(BodyFormat::RecordTag);
             text("Record " + QByteArray::number(r).rightJustified(6, '0'));
             text("user" + QByteArray::number(r) + "@mail.example.com");
             text("pw-" + QByteArray::number(r * 7919));
@@ -70,10 +70,10 @@ struct Read
     int items = 0;
 };
 
-Read written(bool ok, CHierarchyModel& model, DocHeader header, const QByteArray& password,
+Read written(bool ok, HierarchyModel& model, DocHeader header, const QByteArray& password,
              const RecordedMessages& messages)
 {
-    return {ok, CBodyFormat::write(model, header, password), messages.texts, model.itemCount()};
+    return {ok, BodyFormat::write(model, header, password), messages.texts, model.itemCount()};
 }
 
 } // namespace
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         body += longTail();
 
     QByteArray cipherText = body;
-    if (!CFileCipher().Encipher(cipherText))
+    if (!CompatibleCipher().encipher(cipherText))
         std::abort();
     if (flags & FlipByte)
         cipherText[qsizetype(position % quint32(cipherText.size()))] ^= char(0x5A);
@@ -102,31 +102,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The reference: deciphered whole, then read. Undamaged, the plain text is the body itself.
     QByteArray plain = body;
     const bool damaged = flags & (FlipByte | CutEnd);
-    const bool deciphers = !damaged || CFileCipher().Decipher(plain = cipherText);
+    const bool deciphers = !damaged || CompatibleCipher().decipher(plain = cipherText);
     Read expected;
     if (deciphers) {
         RecordedMessages messages;
-        const CScopedMessageHandler scope(&messages);
-        CHierarchyModel model;
+        const ScopedMessageHandler scope(&messages);
+        HierarchyModel model;
         DocHeader header;
         QByteArray password;
-        const bool ok = CBodyFormat::read(plain, model, header, password);
+        const bool ok = BodyFormat::read(plain, model, header, password);
         expected = written(ok, model, header, password, messages);
     } else {
         expected.messages = QStringList{QStringLiteral("Unable to open file.\nFile decryption failed.")};
         expected.items = 1;
         DocHeader untouched;
-        CHierarchyModel empty;
-        expected.written = CBodyFormat::write(empty, untouched, {});
+        HierarchyModel empty;
+        expected.written = BodyFormat::write(empty, untouched, {});
     }
 
     RecordedMessages messages;
-    const CScopedMessageHandler scope(&messages);
-    CHierarchyModel model;
+    const ScopedMessageHandler scope(&messages);
+    HierarchyModel model;
     DocHeader header;
     QByteArray password;
-    const CDocumentFile::LoadOutcome outcome =
-        CDocumentFile::load(file, QStringLiteral("fuzz.qly"), model, header, password, {});
+    const DocumentFile::LoadOutcome outcome =
+        DocumentFile::load(file, QStringLiteral("fuzz.qly"), model, header, password, {});
     if (!deciphers && (header.toByteArray() != QByteArray(DocHeader::Size, '\0') || !password.isEmpty()))
         std::abort();
     const Read loaded = written(outcome.ok, model, header, password, messages);

@@ -18,8 +18,8 @@ int main(int argc, char* argv[])
         err << "Usage: quillory-cli-reference man|bash OUTPUT\n";
         return 2;
     }
-    const CCliApplication cli;
-    const QString program = QLatin1String(CCliApplication::Program);
+    const CliApplication cli;
+    const QString program = QLatin1String(CliApplication::Program);
     QString text;
     if (args[1] == QLatin1String("man")) {
         QString error;

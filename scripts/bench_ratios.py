@@ -16,7 +16,7 @@ for path in sys.argv[1:]:
 times = {name: statistics.median(values) for name, values in samples.items()}
 
 RATIOS = [
-    ("decipher: CFileCipher / EVP", "BM_DecipherFileCipher/{n}", "BM_DecipherEvp/{n}", "<= 1.05"),
+    ("decipher: CompatibleCipher / EVP", "BM_DecipherFileCipher/{n}", "BM_DecipherEvp/{n}", "<= 1.05"),
     ("full load / decipher", "BM_FullLoad/{n}", "BM_DecipherFileCipher/{n}", "<= 1.25"),
     ("full save / encipher", "BM_FullSave/{n}", "BM_EncipherAlone/{n}", "<= 1.25"),
     ("FindText no hit / decipher", "BM_FindTextNoHit/{n}", "BM_DecipherFileCipher/{n}", "<= 0.5"),

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "bars/fixmfctoolbar.h"
+#include "bars/transparenttoolbar.h"
 
 class QToolButton;
 
 // The program's flat toolbar: picture-only buttons that are flat until the mouse is over them,
 // with their action's tip as tooltip and its prompt in the status bar, and no gripper.
-class CFlatToolBar : public CFixMFCToolBar
+class FlatToolBar : public TransparentToolBar
 {
     Q_OBJECT
 
 public:
-    explicit CFlatToolBar(QWidget* parent = nullptr);
+    explicit FlatToolBar(QWidget* parent = nullptr);
 
     // The button that shows the action, or none.
     QToolButton* buttonFor(QAction* action) const;

@@ -4,7 +4,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-CMenuBarButton::CMenuBarButton(const QString& text, QWidget* parent) : QToolButton(parent)
+MenuBarButton::MenuBarButton(const QString& text, QWidget* parent) : QToolButton(parent)
 {
     setText(text);
     // setText grabbed Alt+mnemonic; the bar owns that key.
@@ -14,7 +14,7 @@ CMenuBarButton::CMenuBarButton(const QString& text, QWidget* parent) : QToolButt
     setFocusPolicy(Qt::NoFocus);
 }
 
-void CMenuBarButton::setHot(bool hot)
+void MenuBarButton::setHot(bool hot)
 {
     if (m_hot == hot)
         return;
@@ -22,7 +22,7 @@ void CMenuBarButton::setHot(bool hot)
     update();
 }
 
-void CMenuBarButton::paintEvent(QPaintEvent*)
+void MenuBarButton::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
     QStyleOptionToolButton option;

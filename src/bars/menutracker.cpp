@@ -6,7 +6,7 @@ constexpr Qt::KeyboardModifiers OtherModifiers = Qt::ShiftModifier | Qt::Control
 
 } // namespace
 
-void CMenuTracker::setMnemonics(const QList<QChar>& mnemonics)
+void MenuTracker::setMnemonics(const QList<QChar>& mnemonics)
 {
     m_mnemonics = mnemonics;
     m_state = None;
@@ -16,20 +16,20 @@ void CMenuTracker::setMnemonics(const QList<QChar>& mnemonics)
     m_pendingToggle = 0;
 }
 
-int CMenuTracker::buttonForMnemonic(QChar character) const
+int MenuTracker::buttonForMnemonic(QChar character) const
 {
     if (character.isNull())
         return -1;
     return static_cast<int>(m_mnemonics.indexOf(character.toUpper()));
 }
 
-int CMenuTracker::wrapped(int i) const
+int MenuTracker::wrapped(int i) const
 {
     const int n = count();
     return n == 0 ? 0 : ((i % n) + n) % n;
 }
 
-bool CMenuTracker::isToggleKey(const Key& key)
+bool MenuTracker::isToggleKey(const Key& key)
 {
     // Alt alone, or F10 with neither Shift, Ctrl nor Alt.
     if (key.key == Qt::Key_Alt)
@@ -39,13 +39,13 @@ bool CMenuTracker::isToggleKey(const Key& key)
     return false;
 }
 
-CMenuTracker::Outcome CMenuTracker::peekKeyPress(const Key& key) const
+MenuTracker::Outcome MenuTracker::peekKeyPress(const Key& key) const
 {
-    CMenuTracker copy = *this;
+    MenuTracker copy = *this;
     return copy.keyPress(key);
 }
 
-CMenuTracker::Outcome CMenuTracker::keyPress(const Key& key)
+MenuTracker::Outcome MenuTracker::keyPress(const Key& key)
 {
     // While a menu is open the menu has the keyboard.
     if (m_state == Popup)
@@ -92,7 +92,7 @@ CMenuTracker::Outcome CMenuTracker::keyPress(const Key& key)
     return {};
 }
 
-CMenuTracker::Outcome CMenuTracker::keyRelease(const Key& key)
+MenuTracker::Outcome MenuTracker::keyRelease(const Key& key)
 {
     if (m_pendingToggle == 0 || key.key != m_pendingToggle)
         return {};
@@ -106,7 +106,7 @@ CMenuTracker::Outcome CMenuTracker::keyRelease(const Key& key)
     return {true};
 }
 
-void CMenuTracker::mousePressElsewhere()
+void MenuTracker::mousePressElsewhere()
 {
     if (m_state == Popup)
         m_pendingToggle = 0;
@@ -114,13 +114,13 @@ void CMenuTracker::mousePressElsewhere()
         leave();
 }
 
-void CMenuTracker::mouseOverButton(int i)
+void MenuTracker::mouseOverButton(int i)
 {
     if (m_state == ButtonMode && i >= 0 && i < count())
         m_index = i;
 }
 
-void CMenuTracker::leave()
+void MenuTracker::leave()
 {
     m_pendingToggle = 0;
     m_state = None;
@@ -128,7 +128,7 @@ void CMenuTracker::leave()
     m_escape = false;
 }
 
-void CMenuTracker::beginPopup(int i)
+void MenuTracker::beginPopup(int i)
 {
     m_state = Popup;
     m_index = wrapped(i);
@@ -137,7 +137,7 @@ void CMenuTracker::beginPopup(int i)
     m_pendingToggle = 0;
 }
 
-int CMenuTracker::endPopup()
+int MenuTracker::endPopup()
 {
     const int next = m_next;
     m_next = -1;
@@ -152,7 +152,7 @@ int CMenuTracker::endPopup()
     return -1;
 }
 
-CMenuTracker::Outcome CMenuTracker::popupKeyPress(int key, bool inOwnPopup, bool itemHasSubmenu)
+MenuTracker::Outcome MenuTracker::popupKeyPress(int key, bool inOwnPopup, bool itemHasSubmenu)
 {
     if (m_state != Popup)
         return {};
@@ -177,7 +177,7 @@ CMenuTracker::Outcome CMenuTracker::popupKeyPress(int key, bool inOwnPopup, bool
     return {};
 }
 
-CMenuTracker::Outcome CMenuTracker::switchTo(int m)
+MenuTracker::Outcome MenuTracker::switchTo(int m)
 {
     if (m_state != Popup || m < 0 || m >= count())
         return {};

@@ -7,7 +7,7 @@
 // The menu bar's keyboard state, free of widgets: which mode the bar is in, which button is
 // highlighted or open, and which one to open next. The menu bar feeds it keys and popup events
 // and carries out what it answers (open a menu, beep, cancel the open menu).
-class CMenuTracker
+class MenuTracker
 {
 public:
     enum State {

@@ -1,6 +1,6 @@
 #include "bars/toolbarpictures.h"
 
-#include "bars/fixmfctoolbar.h"
+#include "bars/transparenttoolbar.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -168,7 +168,7 @@ namespace ToolbarPictures {
 
 QPixmap pixmap(Command command)
 {
-    QPixmap picture(CFixMFCToolBar::ImageSize);
+    QPixmap picture(TransparentToolBar::ImageSize);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     switch (command) {

@@ -11,25 +11,25 @@
 #include "cli/passwdcommand.h"
 #include "cli/showcommand.h"
 
-#include "app/programinfo.h"
+#include "services/programinfo.h"
 
 #include <QIODevice>
 
-CCliApplication::CCliApplication()
+CliApplication::CliApplication()
 {
-    m_commands.push_back(std::make_unique<CListCommand>());
-    m_commands.push_back(std::make_unique<CShowCommand>());
-    m_commands.push_back(std::make_unique<CFindCommand>());
-    m_commands.push_back(std::make_unique<CInfoCommand>());
-    m_commands.push_back(std::make_unique<CExportCommand>());
-    m_commands.push_back(std::make_unique<CImportCommand>());
-    m_commands.push_back(std::make_unique<CPasswdCommand>());
+    m_commands.push_back(std::make_unique<ListCommand>());
+    m_commands.push_back(std::make_unique<ShowCommand>());
+    m_commands.push_back(std::make_unique<FindCommand>());
+    m_commands.push_back(std::make_unique<InfoCommand>());
+    m_commands.push_back(std::make_unique<ExportCommand>());
+    m_commands.push_back(std::make_unique<ImportCommand>());
+    m_commands.push_back(std::make_unique<PasswdCommand>());
     m_commands.push_back(std::make_unique<GenerateCommand>());
 }
 
-CCliApplication::~CCliApplication() = default;
+CliApplication::~CliApplication() = default;
 
-CCliCommand* CCliApplication::command(const QString& name) const
+CliCommand* CliApplication::command(const QString& name) const
 {
     for (const auto& each : m_commands) {
         if (each->definition().name == name)
@@ -38,7 +38,7 @@ CCliCommand* CCliApplication::command(const QString& name) const
     return nullptr;
 }
 
-QList<const CliCommandDefinition*> CCliApplication::definitions() const
+QList<const CliCommandDefinition*> CliApplication::definitions() const
 {
     QList<const CliCommandDefinition*> all;
     for (const auto& each : m_commands)
@@ -46,7 +46,7 @@ QList<const CliCommandDefinition*> CCliApplication::definitions() const
     return all;
 }
 
-QString CCliApplication::helpText() const
+QString CliApplication::helpText() const
 {
     QString text =
         QStringLiteral(
@@ -65,22 +65,21 @@ QString CCliApplication::helpText() const
     return text;
 }
 
-int CCliApplication::usageError(CCliContext& context, const QString& message,
-                                const QString& commandName) const
+int CliApplication::usageError(CliContext& context, const QString& message, const QString& commandName) const
 {
     const QString program = QLatin1String(Program);
     const QString who = commandName.isEmpty() ? program : program + QLatin1Char(' ') + commandName;
     printLine(context.err, QStringLiteral("%1: %2").arg(who, message));
-    if (const CCliCommand* each = command(commandName))
+    if (const CliCommand* each = command(commandName))
         printLine(context.err, each->definition().usageLine(program));
     printLine(context.err, QStringLiteral("Try '%1 --help'.").arg(who));
     return CliExit::Usage;
 }
 
-int CCliApplication::run(const QStringList& args, CCliContext& context)
+int CliApplication::run(const QStringList& args, CliContext& context)
 {
-    CCliMessages messages(context.err, context.errText);
-    const CScopedMessageHandler scoped(&messages);
+    CliMessages messages(context.err, context.errText);
+    const ScopedMessageHandler scoped(&messages);
 
     if (args.isEmpty())
         return usageError(context, QStringLiteral("no command given"));
@@ -96,18 +95,18 @@ int CCliApplication::run(const QStringList& args, CCliContext& context)
         return CliExit::Success;
     }
     if (first == QLatin1String("help")) {
-        const CCliCommand* asked = command(args[1]);
+        const CliCommand* asked = command(args[1]);
         if (!asked)
             return usageError(context, QStringLiteral("unknown command '%1'").arg(args[1]));
         context.out.write(asked->definition().helpText(QLatin1String(Program)).toUtf8());
         return CliExit::Success;
     }
-    CCliCommand* const chosen = command(first);
+    CliCommand* const chosen = command(first);
     if (!chosen)
         return usageError(context, QStringLiteral("unknown command '%1'").arg(first));
 
     QString error;
-    const auto line = CCommandLine::parse(chosen->definition(), args.mid(1), error);
+    const auto line = CliCommandLine::parse(chosen->definition(), args.mid(1), error);
     if (!line)
         return usageError(context, error, first);
     if (line->helpRequested()) {

@@ -7,20 +7,20 @@
 #include <memory>
 #include <vector>
 
-struct CCliContext;
+struct CliContext;
 
 // quillory-cli: picks the subcommand, parses its arguments, prints help and usage errors, and runs
 // it with the core's messages going to the context's error stream.
-class CCliApplication
+class CliApplication
 {
 public:
     static constexpr const char* Program = "quillory-cli";
 
-    CCliApplication();
-    ~CCliApplication();
+    CliApplication();
+    ~CliApplication();
 
     // `args` without the program name. Returns the exit status: 0 success, 1 failure, 2 usage.
-    int run(const QStringList& args, CCliContext& context);
+    int run(const QStringList& args, CliContext& context);
 
     QString helpText() const;
 
@@ -29,8 +29,8 @@ public:
     QList<const CliCommandDefinition*> definitions() const;
 
 private:
-    CCliCommand* command(const QString& name) const;
-    int usageError(CCliContext& context, const QString& message, const QString& command = {}) const;
+    CliCommand* command(const QString& name) const;
+    int usageError(CliContext& context, const QString& message, const QString& command = {}) const;
 
-    std::vector<std::unique_ptr<CCliCommand>> m_commands;
+    std::vector<std::unique_ptr<CliCommand>> m_commands;
 };

@@ -2,15 +2,15 @@
 
 #include "cli/commandline.h"
 
-struct CCliContext;
+struct CliContext;
 
 // One subcommand of the tool: its definition (arguments, options, help) and what it does. run() returns
 // the exit status; its messages have been written.
-class CCliCommand
+class CliCommand
 {
 public:
-    virtual ~CCliCommand() = default;
+    virtual ~CliCommand() = default;
 
     virtual const CliCommandDefinition& definition() const = 0;
-    virtual int run(const CCommandLine& line, CCliContext& context) = 0;
+    virtual int run(const CliCommandLine& line, CliContext& context) = 0;
 };

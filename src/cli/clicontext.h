@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-class CPasswordSource;
+class PasswordSource;
 class QIODevice;
 
 // How document texts go out: exactly, or for a terminal, where a document's control characters
@@ -12,11 +12,11 @@ enum class TextOutput { Exact, Terminal };
 
 // What a command needs from its surroundings: where it writes and where passwords come from.
 // The program passes its standard streams; the benchmark passes devices of its own.
-struct CCliContext
+struct CliContext
 {
     QIODevice& out;
     QIODevice& err;
-    CPasswordSource& passwords;
+    PasswordSource& passwords;
     TextOutput outText = TextOutput::Exact;
     TextOutput errText = TextOutput::Exact;
 };

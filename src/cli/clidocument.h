@@ -9,30 +9,30 @@
 #include <memory>
 #include <optional>
 
-class CPasswordSource;
+class PasswordSource;
 class QIODevice;
 
 // One ".qly" document opened and saved by the tool exactly as the program does: the signature
 // names the key, a password file asks for its password, every rejection is reported through the
 // message service, and a file is only ever replaced whole.
-class CCliDocument
+class CliDocument
 {
 public:
-    CCliDocument();
-    ~CCliDocument();
-    CCliDocument(const CCliDocument&) = delete;
-    CCliDocument& operator=(const CCliDocument&) = delete;
+    CliDocument();
+    ~CliDocument();
+    CliDocument(const CliDocument&) = delete;
+    CliDocument& operator=(const CliDocument&) = delete;
 
     // Reads and opens `path`. A zero-byte file opens as an empty document. On failure every
     // message has been shown and the document is empty.
-    bool open(const QString& path, CPasswordSource& passwords);
+    bool open(const QString& path, PasswordSource& passwords);
 
     // Saves with the unlock password as key when `withPassword` is on and there is one, otherwise
     // with the pass phrase. On failure the messages have been shown and the file is unchanged.
     bool save(const QString& path, bool withPassword);
 
-    CHierarchyModel& model() { return *m_model; }
-    const CHierarchyModel& model() const { return *m_model; }
+    HierarchyModel& model() { return *m_model; }
+    const HierarchyModel& model() const { return *m_model; }
     const DocHeader& header() const { return m_header; }
     const QByteArray& unlockPassword() const { return m_unlockPassword; }
     void setUnlockPassword(const QByteArray& password);
@@ -42,7 +42,7 @@ public:
 private:
     void clear();
 
-    std::unique_ptr<CHierarchyModel> m_model;
+    std::unique_ptr<HierarchyModel> m_model;
     DocHeader m_header;
     QByteArray m_unlockPassword;
     std::optional<OuterSignature> m_signature;

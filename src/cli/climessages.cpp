@@ -2,7 +2,7 @@
 
 #include "cli/clicontext.h"
 
-MessageAnswer CCliMessages::answer(const MessageRequest& request)
+MessageAnswer CliMessages::answer(const MessageRequest& request)
 {
     printMessage(m_err, m_output == TextOutput::Terminal ? escapeControls(request.text, true) : request.text);
     return request.defaultAnswer;

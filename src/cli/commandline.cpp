@@ -54,10 +54,10 @@ QString CliCommandDefinition::helpText(const QString& program) const
     return text;
 }
 
-std::optional<CCommandLine> CCommandLine::parse(const CliCommandDefinition& definition,
-                                                const QStringList& args, QString& error)
+std::optional<CliCommandLine> CliCommandLine::parse(const CliCommandDefinition& definition,
+                                                    const QStringList& args, QString& error)
 {
-    CCommandLine result;
+    CliCommandLine result;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];

@@ -32,12 +32,12 @@ struct CliCommandDefinition
 
 // The arguments of one subcommand, parsed by its definition. "-h" / "--help" is accepted everywhere;
 // "--" ends the options; long options take their value as "--name=value" or as the next argument.
-class CCommandLine
+class CliCommandLine
 {
 public:
     // No value means a usage error, described in `error`.
-    static std::optional<CCommandLine> parse(const CliCommandDefinition& definition, const QStringList& args,
-                                             QString& error);
+    static std::optional<CliCommandLine> parse(const CliCommandDefinition& definition,
+                                               const QStringList& args, QString& error);
 
     bool helpRequested() const { return m_help; }
     bool isSet(const QString& name) const { return m_values.contains(name); }

@@ -87,7 +87,7 @@ QString withCrLf(const QString& text)
 
 } // namespace
 
-QByteArray CCsvFormat::write(const CHierarchyModel& model)
+QByteArray CsvFormat::write(const HierarchyModel& model)
 {
     QString out;
     CsvCodec::appendRow(out, {QStringLiteral("folder"), QStringLiteral("kind"), QStringLiteral("record"),
@@ -102,7 +102,7 @@ QByteArray CCsvFormat::write(const CHierarchyModel& model)
             CsvCodec::appendRow(out, {name, kind, {}, {}, {}, {}});
         for (int r = 0; r < recordCount; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
-            const CRecordData* data = model.recordData(record);
+            const RecordData* data = model.recordData(record);
             CsvCodec::appendRow(out,
                                 {name, kind, Texts::decode(model.label(record)), Texts::decode(data->text1),
                                  Texts::decode(data->text2), Texts::decode(data->text3)});
@@ -111,7 +111,7 @@ QByteArray CCsvFormat::write(const CHierarchyModel& model)
     return out.toUtf8();
 }
 
-bool CCsvFormat::read(const QString& csv, ExchangeDocument& document, QString& error)
+bool CsvFormat::read(const QString& csv, ExchangeDocument& document, QString& error)
 {
     QList<CsvCodec::Row> rows;
     if (!parseRows(csv, rows, error))
@@ -156,7 +156,7 @@ bool CCsvFormat::read(const QString& csv, ExchangeDocument& document, QString& e
     return true;
 }
 
-bool CKeePassXcCsvFormat::read(const QString& csv, ExchangeDocument& document, QString& error)
+bool KeePassXcCsvFormat::read(const QString& csv, ExchangeDocument& document, QString& error)
 {
     QList<CsvCodec::Row> rows;
     if (!parseRows(csv, rows, error))

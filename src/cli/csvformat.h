@@ -5,14 +5,14 @@
 #include <QByteArray>
 #include <QString>
 
-class CHierarchyModel;
+class HierarchyModel;
 
 // The whole document as CSV: a header row "folder,kind,record,text1,text2,text3", then one row
 // per record in tree order. A folder without records is one row with the record and texts empty.
-class CCsvFormat
+class CsvFormat
 {
 public:
-    static QByteArray write(const CHierarchyModel& model);
+    static QByteArray write(const HierarchyModel& model);
 
     // Columns are found by their header names, in any order; "folder" and "record" are required,
     // the others default to kind 1 and empty texts. Rows of one folder go into one folder; a folder
@@ -24,7 +24,7 @@ public:
 // group becomes a Password folder, named by its full group path; Title names the record, Username
 // is text1, Password text2, and the Notes with "URL: " and the URL on a line of its own are text3.
 // Line breaks in the notes become CR LF, as texts keep them.
-class CKeePassXcCsvFormat
+class KeePassXcCsvFormat
 {
 public:
     static bool read(const QString& csv, ExchangeDocument& document, QString& error);

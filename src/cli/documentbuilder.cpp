@@ -1,9 +1,9 @@
 #include "cli/documentbuilder.h"
 
-#include "app/messageservice.h"
 #include "cli/clicontext.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
+#include "services/messageservice.h"
 
 namespace {
 
@@ -20,17 +20,17 @@ bool recordHoldsZero(const ExchangeRecord& record)
 
 void reportSkipped(const QString& what, const QString& origin, const QString& why = {})
 {
-    CMessageService::show(QStringLiteral("Skipped %1 (%2)%3").arg(what, origin, why));
+    MessageService::show(QStringLiteral("Skipped %1 (%2)%3").arg(what, origin, why));
 }
 
 } // namespace
 
-CDocumentBuilder::Counts CDocumentBuilder::build(const ExchangeDocument& document, CHierarchyModel& model)
+DocumentBuilder::Counts DocumentBuilder::build(const ExchangeDocument& document, HierarchyModel& model)
 {
     const QString zeroReason = QStringLiteral(": a zero character cannot be stored");
     Counts counts;
     // Rows in any order cost about what sorted ones do.
-    const CHierarchyModel::BulkInsert bulk(model);
+    const HierarchyModel::BulkInsert bulk(model);
     for (const ExchangeFolder& folder : document.folders) {
         const QString folderWhat =
             QStringLiteral("folder \"%1\" with its %2")
@@ -40,7 +40,7 @@ CDocumentBuilder::Counts CDocumentBuilder::build(const ExchangeDocument& documen
             counts.skipped += 1 + int(folder.records.size());
             continue;
         }
-        const QModelIndex added = model.AddFolder(Texts::encode(folder.name), folder.kind);
+        const QModelIndex added = model.addFolder(Texts::encode(folder.name), folder.kind);
         if (!added.isValid()) {
             reportSkipped(folderWhat, folder.origin);
             counts.skipped += 1 + int(folder.records.size());
@@ -55,13 +55,13 @@ CDocumentBuilder::Counts CDocumentBuilder::build(const ExchangeDocument& documen
                 ++counts.skipped;
                 continue;
             }
-            const QModelIndex recordIndex = model.AddRecord(added, Texts::encode(record.name));
+            const QModelIndex recordIndex = model.addRecord(added, Texts::encode(record.name));
             if (!recordIndex.isValid()) {
                 reportSkipped(recordWhat, record.origin);
                 ++counts.skipped;
                 continue;
             }
-            CRecordData* data = model.recordData(recordIndex);
+            RecordData* data = model.recordData(recordIndex);
             data->text1 = Texts::encode(record.text1);
             data->text2 = Texts::encode(record.text2);
             data->text3 = Texts::encode(record.text3);

@@ -1,16 +1,16 @@
 #include "cli/exportcommand.h"
 
-#include "app/messageservice.h"
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
 #include "cli/csvformat.h"
 #include "cli/jsonformat.h"
 #include "document/safefile.h"
+#include "services/messageservice.h"
 
 #include <QFileInfo>
 #include <QIODevice>
 
-const CliCommandDefinition& CExportCommand::definition() const
+const CliCommandDefinition& ExportCommand::definition() const
 {
     static const CliCommandDefinition definition{
         QStringLiteral("export"),
@@ -47,7 +47,7 @@ const CliCommandDefinition& CExportCommand::definition() const
     return definition;
 }
 
-int CExportCommand::run(const CCommandLine& line, CCliContext& context)
+int ExportCommand::run(const CliCommandLine& line, CliContext& context)
 {
     const QString format = line.value(QStringLiteral("format"));
     if (format.isEmpty()) {
@@ -64,19 +64,19 @@ int CExportCommand::run(const CCommandLine& line, CCliContext& context)
     const QString output = line.value(QStringLiteral("output"));
     if (!output.isEmpty() && QFileInfo(output).canonicalFilePath() == QFileInfo(path).canonicalFilePath() &&
         QFileInfo::exists(output)) {
-        CMessageService::show(QStringLiteral("The output \"%1\" is the document itself").arg(output),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("The output \"%1\" is the document itself").arg(output),
+                             MessageIcon::Stop);
         return CliExit::Failure;
     }
 
-    CCliDocument document;
+    CliDocument document;
     if (!document.open(path, context.passwords))
         return CliExit::Failure;
     const QByteArray data =
         format == QLatin1String("json")
-            ? CJsonFormat::write(document.model(),
-                                 withPassword ? std::optional(document.unlockPassword()) : std::nullopt)
-            : CCsvFormat::write(document.model());
+            ? JsonFormat::write(document.model(),
+                                withPassword ? std::optional(document.unlockPassword()) : std::nullopt)
+            : CsvFormat::write(document.model());
     if (output.isEmpty() || output == QLatin1String("-")) {
         // JSON escapes control characters itself.
         context.out.write(format == QLatin1String("json") ? data : forOutput(data, context.outText));
@@ -84,8 +84,7 @@ int CExportCommand::run(const CCommandLine& line, CCliContext& context)
     }
     QString error;
     if (!SafeFile::write(output, data, error)) {
-        CMessageService::show(QStringLiteral("Cannot write \"%1\": %2").arg(output, error),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Cannot write \"%1\": %2").arg(output, error), MessageIcon::Stop);
         return CliExit::Failure;
     }
     return CliExit::Success;

@@ -4,9 +4,9 @@
 
 // export FILE --format json|csv [-o OUT] [--include-password]: the whole document, every text
 // exactly as the program shows it.
-class CExportCommand : public CCliCommand
+class ExportCommand : public CliCommand
 {
 public:
     const CliCommandDefinition& definition() const override;
-    int run(const CCommandLine& line, CCliContext& context) override;
+    int run(const CliCommandLine& line, CliContext& context) override;
 };

@@ -1,14 +1,14 @@
 #include "cli/findcommand.h"
 
-#include "app/messageservice.h"
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
+#include "services/messageservice.h"
 
 #include <QIODevice>
 
-const CliCommandDefinition& CFindCommand::definition() const
+const CliCommandDefinition& FindCommand::definition() const
 {
     static const CliCommandDefinition definition{
         QStringLiteral("find"),
@@ -33,10 +33,10 @@ const CliCommandDefinition& CFindCommand::definition() const
 
 // The same walks as FindFolder, FindRecord and FindText, taken once from the top instead of once
 // per hit: the hits come out in the same order, each match of the walk being one hit.
-QByteArray CFindCommand::hits(const CHierarchyModel& model, Scope scope, const QByteArray& text, bool exact,
-                              bool matchCase, TextOutput output)
+QByteArray FindCommand::hits(const HierarchyModel& model, Scope scope, const QByteArray& text, bool exact,
+                             bool matchCase, TextOutput output)
 {
-    const CTextMatcher matcher(text, exact, matchCase);
+    const TextMatcher matcher(text, exact, matchCase);
     QByteArray out;
     const QModelIndex root = model.root();
     for (int f = 0, folderCount = model.rowCount(root); f < folderCount; ++f) {
@@ -58,7 +58,7 @@ QByteArray CFindCommand::hits(const CHierarchyModel& model, Scope scope, const Q
                     hit("");
                 continue;
             }
-            const CRecordData* data = model.recordData(record);
+            const RecordData* data = model.recordData(record);
             if (matcher.matches(data->text1))
                 hit("\ttext1");
             if (matcher.matches(data->text3))
@@ -68,20 +68,20 @@ QByteArray CFindCommand::hits(const CHierarchyModel& model, Scope scope, const Q
     return out;
 }
 
-int CFindCommand::run(const CCommandLine& line, CCliContext& context)
+int FindCommand::run(const CliCommandLine& line, CliContext& context)
 {
     const QString scopeName = line.value(QStringLiteral("scope"), QStringLiteral("records"));
     const Scope scope = scopeName == QLatin1String("folders") ? Scope::Folders
                         : scopeName == QLatin1String("data")  ? Scope::Data
                                                               : Scope::Records;
-    CCliDocument document;
+    CliDocument document;
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
     const QByteArray found =
         hits(document.model(), scope, Texts::encode(line.arguments()[1]), line.isSet(QStringLiteral("exact")),
              !line.isSet(QStringLiteral("ignore-case")), context.outText);
     if (found.isEmpty()) {
-        CMessageService::show(QStringLiteral("Sorry, no matches found"), MessageIcon::Information);
+        MessageService::show(QStringLiteral("Sorry, no matches found"), MessageIcon::Information);
         return CliExit::Failure;
     }
     context.out.write(found);

@@ -51,7 +51,7 @@ QString wordsRange()
         .arg(PassPhraseRules::MaximumWords);
 }
 
-int usage(CCliContext& context, const QString& message)
+int usage(CliContext& context, const QString& message)
 {
     printLine(context.err, QStringLiteral("%1: %2").arg(Who, message));
     return CliExit::Usage;
@@ -107,7 +107,7 @@ const CliCommandDefinition& GenerateCommand::definition() const
     return definition;
 }
 
-int GenerateCommand::run(const CCommandLine& line, CCliContext& context)
+int GenerateCommand::run(const CliCommandLine& line, CliContext& context)
 {
     GeneratorOptions options;
     if (line.isSet(QStringLiteral("words"))) {

@@ -3,9 +3,9 @@
 #include "cli/clicommand.h"
 
 // generate: one random password, or a pass phrase with --words, on standard output.
-class GenerateCommand : public CCliCommand
+class GenerateCommand : public CliCommand
 {
 public:
     const CliCommandDefinition& definition() const override;
-    int run(const CCommandLine& line, CCliContext& context) override;
+    int run(const CliCommandLine& line, CliContext& context) override;
 };

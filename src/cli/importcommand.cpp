@@ -1,6 +1,5 @@
 #include "cli/importcommand.h"
 
-#include "app/messageservice.h"
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
 #include "cli/csvformat.h"
@@ -9,6 +8,7 @@
 #include "cli/newpassword.h"
 #include "cli/passwordinput.h"
 #include "document/texts.h"
+#include "services/messageservice.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,15 +22,15 @@ std::optional<QByteArray> readInput(const QString& path)
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened || QFileInfo(path).isDir()) {
-        CMessageService::show(QStringLiteral("Cannot open \"%1\": %2")
-                                  .arg(path, opened ? QStringLiteral("it is a folder") : file.errorString()),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Cannot open \"%1\": %2")
+                                 .arg(path, opened ? QStringLiteral("it is a folder") : file.errorString()),
+                             MessageIcon::Stop);
         return std::nullopt;
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        CMessageService::show(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()),
+                             MessageIcon::Stop);
         return std::nullopt;
     }
     return bytes;
@@ -39,17 +39,17 @@ std::optional<QByteArray> readInput(const QString& path)
 bool parseInput(const QString& format, const QByteArray& bytes, ExchangeDocument& document, QString& error)
 {
     if (format == QLatin1String("json"))
-        return CJsonFormat::read(bytes, document, error);
+        return JsonFormat::read(bytes, document, error);
     // CSV files from elsewhere may be in Windows-1252; decoding falls back to it as for texts.
     const QString text = Texts::decode(bytes);
     if (format == QLatin1String("csv"))
-        return CCsvFormat::read(text, document, error);
-    return CKeePassXcCsvFormat::read(text, document, error);
+        return CsvFormat::read(text, document, error);
+    return KeePassXcCsvFormat::read(text, document, error);
 }
 
 } // namespace
 
-const CliCommandDefinition& CImportCommand::definition() const
+const CliCommandDefinition& ImportCommand::definition() const
 {
     static const CliCommandDefinition definition{
         QStringLiteral("import"),
@@ -79,7 +79,7 @@ const CliCommandDefinition& CImportCommand::definition() const
     return definition;
 }
 
-int CImportCommand::run(const CCommandLine& line, CCliContext& context)
+int ImportCommand::run(const CliCommandLine& line, CliContext& context)
 {
     const QString format = line.value(QStringLiteral("from"));
     if (format.isEmpty()) {
@@ -95,8 +95,8 @@ int CImportCommand::run(const CCommandLine& line, CCliContext& context)
         return CliExit::Usage;
     }
     if (QFileInfo::exists(target) && !line.isSet(QStringLiteral("force"))) {
-        CMessageService::show(QStringLiteral("\"%1\" already exists; use --force to replace it").arg(target),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("\"%1\" already exists; use --force to replace it").arg(target),
+                             MessageIcon::Stop);
         return CliExit::Failure;
     }
 
@@ -106,19 +106,19 @@ int CImportCommand::run(const CCommandLine& line, CCliContext& context)
     ExchangeDocument imported;
     QString error;
     if (!parseInput(format, *bytes, imported, error)) {
-        CMessageService::show(QStringLiteral("Cannot import \"%1\": %2").arg(source, error),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Cannot import \"%1\": %2").arg(source, error),
+                             MessageIcon::Stop);
         return CliExit::Failure;
     }
 
-    CCliDocument document;
-    const CDocumentBuilder::Counts counts = CDocumentBuilder::build(imported, document.model());
+    CliDocument document;
+    const DocumentBuilder::Counts counts = DocumentBuilder::build(imported, document.model());
     if (withPassword) {
         std::optional<QByteArray> password = NewPassword::ask(context.passwords);
         if (!password)
             return CliExit::Failure;
         if (password->isEmpty()) {
-            CMessageService::show(QStringLiteral("The password must not be empty"), MessageIcon::Stop);
+            MessageService::show(QStringLiteral("The password must not be empty"), MessageIcon::Stop);
             return CliExit::Failure;
         }
         document.setUnlockPassword(*password);

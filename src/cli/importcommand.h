@@ -4,9 +4,9 @@
 
 // import OUT.qly --from json|csv|keepassxc-csv IN [--password-key] [--force]: a new document
 // built from another format, saved with the pass phrase or with a password.
-class CImportCommand : public CCliCommand
+class ImportCommand : public CliCommand
 {
 public:
     const CliCommandDefinition& definition() const override;
-    int run(const CCommandLine& line, CCliContext& context) override;
+    int run(const CliCommandLine& line, CliContext& context) override;
 };

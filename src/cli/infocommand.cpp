@@ -24,7 +24,7 @@ QString signatureLine(const std::optional<OuterSignature>& signature)
 
 } // namespace
 
-const CliCommandDefinition& CInfoCommand::definition() const
+const CliCommandDefinition& InfoCommand::definition() const
 {
     static const CliCommandDefinition definition{
         QStringLiteral("info"),
@@ -38,9 +38,9 @@ const CliCommandDefinition& CInfoCommand::definition() const
     return definition;
 }
 
-int CInfoCommand::run(const CCommandLine& line, CCliContext& context)
+int InfoCommand::run(const CliCommandLine& line, CliContext& context)
 {
-    CCliDocument document;
+    CliDocument document;
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
     const DocHeader& header = document.header();

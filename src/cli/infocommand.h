@@ -4,9 +4,9 @@
 
 // info FILE: the outer signature and the key it names, the header fields, and how many folders and
 // records the document holds.
-class CInfoCommand : public CCliCommand
+class InfoCommand : public CliCommand
 {
 public:
     const CliCommandDefinition& definition() const override;
-    int run(const CCommandLine& line, CCliContext& context) override;
+    int run(const CliCommandLine& line, CliContext& context) override;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-QJsonObject folderObject(const CHierarchyModel& model, const QModelIndex& folder)
+QJsonObject folderObject(const HierarchyModel& model, const QModelIndex& folder)
 {
     QJsonObject object;
     object.insert(QLatin1String("name"), Texts::decode(model.label(folder)));
@@ -59,7 +59,7 @@ bool readKind(const QJsonObject& object, qint32& kind, const QString& where, QSt
 
 } // namespace
 
-QByteArray CJsonFormat::write(const CHierarchyModel& model, const std::optional<QByteArray>& unlockPassword)
+QByteArray JsonFormat::write(const HierarchyModel& model, const std::optional<QByteArray>& unlockPassword)
 {
     QJsonArray folders;
     const QModelIndex root = model.root();
@@ -69,7 +69,7 @@ QByteArray CJsonFormat::write(const CHierarchyModel& model, const std::optional<
         QJsonArray records;
         for (int r = 0, recordCount = model.rowCount(folder); r < recordCount; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
-            const CRecordData* data = model.recordData(record);
+            const RecordData* data = model.recordData(record);
             // Inserted one by one: measurably quicker than the initializer-list constructor.
             QJsonObject each;
             each.insert(QLatin1String("name"), Texts::decode(model.label(record)));
@@ -87,7 +87,7 @@ QByteArray CJsonFormat::write(const CHierarchyModel& model, const std::optional<
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-QByteArray CJsonFormat::writeListing(const CHierarchyModel& model)
+QByteArray JsonFormat::writeListing(const HierarchyModel& model)
 {
     QJsonArray folders;
     const QModelIndex root = model.root();
@@ -104,7 +104,7 @@ QByteArray CJsonFormat::writeListing(const CHierarchyModel& model)
     return QJsonDocument(QJsonObject{{QLatin1String("folders"), folders}}).toJson(QJsonDocument::Indented);
 }
 
-bool CJsonFormat::read(const QByteArray& json, ExchangeDocument& document, QString& error)
+bool JsonFormat::read(const QByteArray& json, ExchangeDocument& document, QString& error)
 {
     QJsonParseError parseError;
     const QJsonDocument parsed = QJsonDocument::fromJson(json, &parseError);

@@ -7,7 +7,7 @@
 
 #include <QIODevice>
 
-const CliCommandDefinition& CListCommand::definition() const
+const CliCommandDefinition& ListCommand::definition() const
 {
     static const CliCommandDefinition definition{
         QStringLiteral("ls"),
@@ -20,7 +20,7 @@ const CliCommandDefinition& CListCommand::definition() const
     return definition;
 }
 
-QByteArray CListCommand::listing(const CHierarchyModel& model, TextOutput output)
+QByteArray ListCommand::listing(const HierarchyModel& model, TextOutput output)
 {
     QByteArray text;
     const QModelIndex root = model.root();
@@ -37,12 +37,12 @@ QByteArray CListCommand::listing(const CHierarchyModel& model, TextOutput output
     return text;
 }
 
-int CListCommand::run(const CCommandLine& line, CCliContext& context)
+int ListCommand::run(const CliCommandLine& line, CliContext& context)
 {
-    CCliDocument document;
+    CliDocument document;
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
-    context.out.write(line.isSet(QStringLiteral("json")) ? CJsonFormat::writeListing(document.model())
+    context.out.write(line.isSet(QStringLiteral("json")) ? JsonFormat::writeListing(document.model())
                                                          : listing(document.model(), context.outText));
     return CliExit::Success;
 }

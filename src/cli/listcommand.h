@@ -5,15 +5,15 @@
 
 #include <QByteArray>
 
-class CHierarchyModel;
+class HierarchyModel;
 
 // ls FILE [--json]: the folders in tree order with their kinds, each followed by its records.
-class CListCommand : public CCliCommand
+class ListCommand : public CliCommand
 {
 public:
     const CliCommandDefinition& definition() const override;
-    int run(const CCommandLine& line, CCliContext& context) override;
+    int run(const CliCommandLine& line, CliContext& context) override;
 
     // "Folder (Kind)" lines, each followed by its records indented by two spaces.
-    static QByteArray listing(const CHierarchyModel& model, TextOutput output = TextOutput::Exact);
+    static QByteArray listing(const HierarchyModel& model, TextOutput output = TextOutput::Exact);
 };

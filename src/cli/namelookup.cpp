@@ -7,7 +7,7 @@ namespace NameLookup {
 
 namespace {
 
-QModelIndex childNamed(const CHierarchyModel& model, const QModelIndex& parent, const QString& name)
+QModelIndex childNamed(const HierarchyModel& model, const QModelIndex& parent, const QString& name)
 {
     for (int row = 0, rows = model.rowCount(parent); row < rows; ++row) {
         const QModelIndex child = model.index(row, 0, parent);
@@ -19,15 +19,15 @@ QModelIndex childNamed(const CHierarchyModel& model, const QModelIndex& parent, 
 
 } // namespace
 
-QModelIndex folder(const CHierarchyModel& model, const QString& name)
+QModelIndex folder(const HierarchyModel& model, const QString& name)
 {
-    const QModelIndex found = model.FindFolder(Texts::encode(name), true, true, 0);
+    const QModelIndex found = model.findFolder(Texts::encode(name), true, true, 0);
     return found.isValid() ? found : childNamed(model, model.root(), name);
 }
 
-QModelIndex record(const CHierarchyModel& model, const QModelIndex& folder, const QString& name)
+QModelIndex record(const HierarchyModel& model, const QModelIndex& folder, const QString& name)
 {
-    const QModelIndex found = model.FindRecord(folder, Texts::encode(name), true, true, 0);
+    const QModelIndex found = model.findRecord(folder, Texts::encode(name), true, true, 0);
     return found.isValid() ? found : childNamed(model, folder, name);
 }
 

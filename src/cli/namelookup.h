@@ -3,13 +3,13 @@
 #include <QModelIndex>
 #include <QString>
 
-class CHierarchyModel;
+class HierarchyModel;
 
 // Finds a folder or record by the name typed on the command line: by its exact bytes first, then
 // by the name as the program shows it, which reaches names stored in Windows-1252.
 namespace NameLookup {
 
-QModelIndex folder(const CHierarchyModel& model, const QString& name);
-QModelIndex record(const CHierarchyModel& model, const QModelIndex& folder, const QString& name);
+QModelIndex folder(const HierarchyModel& model, const QString& name);
+QModelIndex record(const HierarchyModel& model, const QModelIndex& folder, const QString& name);
 
 } // namespace NameLookup

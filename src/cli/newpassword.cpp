@@ -1,15 +1,15 @@
 #include "cli/newpassword.h"
 
-#include "app/messageservice.h"
 #include "cli/passwordinput.h"
+#include "services/messageservice.h"
 
 namespace NewPassword {
 
-std::optional<QByteArray> ask(CPasswordSource& passwords, bool alwaysVerify)
+std::optional<QByteArray> ask(PasswordSource& passwords, bool alwaysVerify)
 {
     std::optional<QByteArray> password = passwords.read(QStringLiteral("New password: "));
     if (!password) {
-        CMessageService::show(QStringLiteral("No password given"), MessageIcon::Stop);
+        MessageService::show(QStringLiteral("No password given"), MessageIcon::Stop);
         return std::nullopt;
     }
     if (!alwaysVerify && !passwords.interactive())
@@ -20,7 +20,7 @@ std::optional<QByteArray> ask(CPasswordSource& passwords, bool alwaysVerify)
         wipeSecret(*verify);
     if (!same) {
         wipeSecret(*password);
-        CMessageService::show(QStringLiteral("Verify password does not match!"), MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Verify password does not match!"), MessageIcon::Stop);
         return std::nullopt;
     }
     return password;

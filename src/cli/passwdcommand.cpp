@@ -1,13 +1,13 @@
 #include "cli/passwdcommand.h"
 
-#include "app/messageservice.h"
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
 #include "cli/newpassword.h"
 #include "cli/passwordinput.h"
 #include "security/secretcompare.h"
+#include "services/messageservice.h"
 
-const CliCommandDefinition& CPasswdCommand::definition() const
+const CliCommandDefinition& PasswdCommand::definition() const
 {
     static const CliCommandDefinition definition{
         QStringLiteral("passwd"),
@@ -24,10 +24,10 @@ const CliCommandDefinition& CPasswdCommand::definition() const
     return definition;
 }
 
-int CPasswdCommand::run(const CCommandLine& line, CCliContext& context)
+int PasswdCommand::run(const CliCommandLine& line, CliContext& context)
 {
     const QString path = line.arguments()[0];
-    CCliDocument document;
+    CliDocument document;
     // A password-enciphered file asks for its password to open at all.
     if (!document.open(path, context.passwords))
         return CliExit::Failure;
@@ -38,7 +38,7 @@ int CPasswdCommand::run(const CCommandLine& line, CCliContext& context)
         if (current)
             wipeSecret(*current);
         if (!right) {
-            CMessageService::show(QStringLiteral("Incorrect password entered"));
+            MessageService::show(QStringLiteral("Incorrect password entered"));
             return CliExit::Failure;
         }
     }

@@ -76,9 +76,9 @@ void wipeSecret(QByteArray& secret)
     secret.clear();
 }
 
-CStdinPasswordSource::CStdinPasswordSource() : m_terminal(isatty(STDIN_FILENO) != 0) {}
+StdinPasswordSource::StdinPasswordSource() : m_terminal(isatty(STDIN_FILENO) != 0) {}
 
-std::optional<QByteArray> CStdinPasswordSource::read(const QString& prompt)
+std::optional<QByteArray> StdinPasswordSource::read(const QString& prompt)
 {
     if (!m_terminal)
         return readLine();
@@ -91,7 +91,7 @@ std::optional<QByteArray> CStdinPasswordSource::read(const QString& prompt)
 }
 
 // Byte by byte, so nothing past the line is taken from standard input.
-std::optional<QByteArray> CStdinPasswordSource::readLine()
+std::optional<QByteArray> StdinPasswordSource::readLine()
 {
     QByteArray line;
     line.reserve(256); // a password seldom outgrows it, so no copy is left behind in freed memory

@@ -7,10 +7,10 @@
 
 // Where the tool's passwords come from. Never the command line: a password there would show in
 // the process list and the shell history.
-class CPasswordSource
+class PasswordSource
 {
 public:
-    virtual ~CPasswordSource() = default;
+    virtual ~PasswordSource() = default;
 
     // One password, or none when the input ended first (the user gave up).
     virtual std::optional<QByteArray> read(const QString& prompt) = 0;
@@ -20,10 +20,10 @@ public:
 
 // Reads from standard input: on a terminal without echo, after showing the prompt on standard
 // error; otherwise one line per password, silently, for scripts.
-class CStdinPasswordSource : public CPasswordSource
+class StdinPasswordSource : public PasswordSource
 {
 public:
-    CStdinPasswordSource();
+    StdinPasswordSource();
 
     std::optional<QByteArray> read(const QString& prompt) override;
     bool interactive() const override { return m_terminal; }

@@ -54,7 +54,7 @@ QList<Field> fields(qint32 kind)
     }
 }
 
-const QByteArray& text(const CRecordData& record, int number)
+const QByteArray& text(const RecordData& record, int number)
 {
     switch (number) {
     case 1:

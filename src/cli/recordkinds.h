@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class CRecordData;
+class RecordData;
 class QByteArray;
 
 // The kinds of folders as the tool names them, and the captions under which each kind shows its
@@ -28,6 +28,6 @@ struct Field
 // three under their plain names, the second one kept secret.
 QList<Field> fields(qint32 kind);
 
-const QByteArray& text(const CRecordData& record, int number);
+const QByteArray& text(const RecordData& record, int number);
 
 } // namespace RecordKinds

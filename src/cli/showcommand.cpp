@@ -1,11 +1,11 @@
 #include "cli/showcommand.h"
 
-#include "app/messageservice.h"
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
 #include "cli/namelookup.h"
 #include "cli/recordkinds.h"
 #include "document/texts.h"
+#include "services/messageservice.h"
 
 #include <QIODevice>
 #include <QJsonArray>
@@ -17,7 +17,7 @@ namespace {
 // A fixed mask, so that the length of the secret does not show either.
 const QString Mask = QStringLiteral("********");
 
-QString fieldValue(const CRecordData& record, const RecordKinds::Field& field, bool showSecret)
+QString fieldValue(const RecordData& record, const RecordKinds::Field& field, bool showSecret)
 {
     const QByteArray& text = RecordKinds::text(record, field.number);
     if (field.secret && !showSecret && !text.isEmpty())
@@ -70,7 +70,7 @@ QByteArray asJson(const QString& folder, qint32 kind, const QString& record,
 
 } // namespace
 
-const CliCommandDefinition& CShowCommand::definition() const
+const CliCommandDefinition& ShowCommand::definition() const
 {
     static const CliCommandDefinition definition{
         QStringLiteral("show"),
@@ -89,26 +89,26 @@ const CliCommandDefinition& CShowCommand::definition() const
     return definition;
 }
 
-int CShowCommand::run(const CCommandLine& line, CCliContext& context)
+int ShowCommand::run(const CliCommandLine& line, CliContext& context)
 {
-    CCliDocument document;
+    CliDocument document;
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
-    const CHierarchyModel& model = document.model();
+    const HierarchyModel& model = document.model();
     const QModelIndex folder = NameLookup::folder(model, line.arguments()[1]);
     if (!folder.isValid()) {
-        CMessageService::show(QStringLiteral("Specified folder does not exist"));
+        MessageService::show(QStringLiteral("Specified folder does not exist"));
         return CliExit::Failure;
     }
     const QModelIndex record = NameLookup::record(model, folder, line.arguments()[2]);
     if (!record.isValid()) {
-        CMessageService::show(QStringLiteral("Specified record does not exist"));
+        MessageService::show(QStringLiteral("Specified record does not exist"));
         return CliExit::Failure;
     }
 
     const qint32 kind = model.folderKind(folder);
     const QList<RecordKinds::Field> fields = RecordKinds::fields(kind);
-    const CRecordData& data = *model.recordData(record);
+    const RecordData& data = *model.recordData(record);
     QStringList values;
     for (const RecordKinds::Field& field : fields)
         values.append(fieldValue(data, field, line.isSet(QStringLiteral("show-password"))));

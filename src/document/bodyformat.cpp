@@ -1,8 +1,8 @@
 #include "document/bodyformat.h"
 
-#include "app/messageservice.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
+#include "services/messageservice.h"
 
 #include <QtEndian>
 
@@ -44,7 +44,7 @@ private:
 class BodyCursor
 {
 public:
-    BodyCursor(CBodySource& body, qsizetype start)
+    BodyCursor(BodySource& body, qsizetype start)
         : m_body(body), m_data(body.data()), m_available(body.waitFor(start)),
           m_pos(std::min(start, m_available))
     {}
@@ -96,14 +96,14 @@ private:
         return QByteArray(data, zero ? static_cast<const char*>(zero) - data : length);
     }
 
-    CBodySource& m_body;
+    BodySource& m_body;
     const char* const m_data;
     qsizetype m_available;
     qsizetype m_pos;
 };
 
 // A body that is all there already.
-class WholeBody final : public CBodySource
+class WholeBody final : public BodySource
 {
 public:
     explicit WholeBody(const QByteArray& body) : m_body(body) {}
@@ -114,15 +114,14 @@ private:
     const QByteArray& m_body;
 };
 
-bool readRecordTexts(BodyCursor& cursor, CRecordData& record)
+bool readRecordTexts(BodyCursor& cursor, RecordData& record)
 {
     return cursor.text(record.text1) && cursor.text(record.text2) && cursor.text(record.text3);
 }
 
 } // namespace
 
-QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
-                              const QByteArray& unlockPassword)
+QByteArray BodyFormat::write(const HierarchyModel& model, DocHeader& header, const QByteArray& unlockPassword)
 {
     header.prepareForSave(quint32(model.itemCount()), quint32(unlockPassword.size()));
 
@@ -135,7 +134,7 @@ QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
         const int records = model.rowCount(folder);
         for (int r = 0; r < records; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
-            const CRecordData* data = model.recordData(record);
+            const RecordData* data = model.recordData(record);
             size += 1 + 16 + model.label(record).size() + data->text1.size() + data->text2.size() +
                     data->text3.size();
         }
@@ -153,7 +152,7 @@ QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
         const int records = model.rowCount(folder);
         for (int r = 0; r < records; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
-            const CRecordData* data = model.recordData(record);
+            const RecordData* data = model.recordData(record);
             out.byte(RecordTag);
             out.text(model.label(record)); // the label, not the name field, is what the file keeps
             out.text(data->text1);
@@ -165,20 +164,19 @@ QByteArray CBodyFormat::write(const CHierarchyModel& model, DocHeader& header,
     return body;
 }
 
-bool CBodyFormat::read(const QByteArray& body, CHierarchyModel& model, DocHeader& header,
-                       QByteArray& unlockPassword)
+bool BodyFormat::read(const QByteArray& body, HierarchyModel& model, DocHeader& header,
+                      QByteArray& unlockPassword)
 {
     WholeBody whole(body);
     return read(whole, model, header, unlockPassword);
 }
 
-bool CBodyFormat::read(CBodySource& body, CHierarchyModel& model, DocHeader& header,
-                       QByteArray& unlockPassword)
+bool BodyFormat::read(BodySource& body, HierarchyModel& model, DocHeader& header, QByteArray& unlockPassword)
 {
     header.assign(body.data(), body.waitFor(DocHeader::Size));
     if (header.signature() != DocHeader::InnerSignature) {
-        CMessageService::show(QStringLiteral("Invalid file signature.\nQuillory file is corrupt."),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Invalid file signature.\nQuillory file is corrupt."),
+                             MessageIcon::Stop);
         return false;
     }
 
@@ -186,11 +184,11 @@ bool CBodyFormat::read(CBodySource& body, CHierarchyModel& model, DocHeader& hea
     // A length past the end is a damaged header: taking what is there would make the whole item
     // stream the password and open the file as an empty document.
     if (header.passwordLength() != 0 && !cursor.bytes(header.passwordLength(), unlockPassword)) {
-        CMessageService::show(QStringLiteral("File is corrupt."));
+        MessageService::show(QStringLiteral("File is corrupt."));
         return false;
     }
 
-    const CHierarchyModel::BulkInsert bulk(model);
+    const HierarchyModel::BulkInsert bulk(model);
     QModelIndex folder;
     quint8 tag = 0;
     while (cursor.byte(tag)) {
@@ -200,9 +198,9 @@ bool CBodyFormat::read(CBodySource& body, CHierarchyModel& model, DocHeader& hea
             quint32 kind = 0;
             if (!cursor.text(name) || !cursor.u32(kind))
                 return false;
-            folder = model.AddFolder(name, qint32(kind));
+            folder = model.addFolder(name, qint32(kind));
             if (!folder.isValid()) {
-                CMessageService::show(QStringLiteral("Unable to add folder ") + Texts::decode(name));
+                MessageService::show(QStringLiteral("Unable to add folder ") + Texts::decode(name));
                 return false;
             }
             break;
@@ -210,25 +208,25 @@ bool CBodyFormat::read(CBodySource& body, CHierarchyModel& model, DocHeader& hea
         case RecordTag: {
             // A record needs a folder before it; the writer never makes one without.
             if (!folder.isValid()) {
-                CMessageService::show(QStringLiteral("File is corrupt."));
+                MessageService::show(QStringLiteral("File is corrupt."));
                 return false;
             }
             QByteArray name;
             if (!cursor.text(name))
                 return false;
-            const QModelIndex record = model.AddRecord(folder, name);
+            const QModelIndex record = model.addRecord(folder, name);
             if (!record.isValid()) {
-                CMessageService::show(QStringLiteral("Failed to add record"));
+                MessageService::show(QStringLiteral("Failed to add record"));
                 return false;
             }
-            CRecordData* data = model.recordData(record);
+            RecordData* data = model.recordData(record);
             data->kind = model.folderKind(folder);
             if (!readRecordTexts(cursor, *data))
                 return false;
             break;
         }
         default:
-            CMessageService::show(QStringLiteral("File is corrupt."));
+            MessageService::show(QStringLiteral("File is corrupt."));
             return false;
         }
     }

@@ -4,14 +4,14 @@
 
 #include <QByteArray>
 
-class CHierarchyModel;
+class HierarchyModel;
 
 // A body for the reader: whole in memory, or still being deciphered. Its bytes stay where data()
 // points, and bytes once there never change.
-class CBodySource
+class BodySource
 {
 public:
-    virtual ~CBodySource() = default;
+    virtual ~BodySource() = default;
     virtual const char* data() const = 0;
     // How many bytes there are, once there are at least `size` or no more will come.
     virtual qsizetype waitFor(qsizetype size) = 0;
@@ -19,20 +19,18 @@ public:
 
 // The deciphered body of a document file: the header block, the unlock password, then one tagged
 // item per folder, each followed by its records, in tree order.
-class CBodyFormat
+class BodyFormat
 {
 public:
     enum Tag : quint8 { FolderTag = 1, RecordTag = 2 };
 
     // Updates the header's signature, marker, item count and password length, then lays out the
     // whole body.
-    static QByteArray write(const CHierarchyModel& model, DocHeader& header,
-                            const QByteArray& unlockPassword);
+    static QByteArray write(const HierarchyModel& model, DocHeader& header, const QByteArray& unlockPassword);
 
     // Fills the header, the password and the (emptied) model from a body. Rejections show their
     // message; what was added before a failure stays in the model for the caller to clear.
-    static bool read(const QByteArray& body, CHierarchyModel& model, DocHeader& header,
+    static bool read(const QByteArray& body, HierarchyModel& model, DocHeader& header,
                      QByteArray& unlockPassword);
-    static bool read(CBodySource& body, CHierarchyModel& model, DocHeader& header,
-                     QByteArray& unlockPassword);
+    static bool read(BodySource& body, HierarchyModel& model, DocHeader& header, QByteArray& unlockPassword);
 };

@@ -1,11 +1,11 @@
 #include "document/documentfile.h"
 
-#include "app/messageservice.h"
 #include "document/bodyformat.h"
 #include "document/hierarchymodel.h"
 #include "document/plainbody.h"
 #include "document/texts.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
+#include "services/messageservice.h"
 
 #include <QThreadPool>
 #include <QtEndian>
@@ -28,10 +28,10 @@ struct BodyWiper
     }
 };
 
-std::unique_ptr<CFileCipher> cipherFor(const std::optional<QByteArray>& keyText)
+std::unique_ptr<CompatibleCipher> cipherFor(const std::optional<QByteArray>& keyText)
 {
-    return keyText && !keyText->isEmpty() ? std::make_unique<CFileCipher>(*keyText)
-                                          : std::make_unique<CFileCipher>();
+    return keyText && !keyText->isEmpty() ? std::make_unique<CompatibleCipher>(*keyText)
+                                          : std::make_unique<CompatibleCipher>();
 }
 
 // A password typed here is UTF-8; a file written on Windows was keyed with the same password in
@@ -52,21 +52,20 @@ constexpr qsizetype SmallestBodyReadAlongside = 256 * 1024;
 // read into a model of its own with its messages held back: only a body that deciphers whole
 // reaches the document and the user, as if it had been deciphered first. No value when
 // deciphering failed; else whether the body read.
-std::optional<bool> readWhileDeciphering(QByteArrayView cipherText, CFileCipher& cipher,
-                                         CHierarchyModel& model, DocHeader& header,
-                                         QByteArray& unlockPassword)
+std::optional<bool> readWhileDeciphering(QByteArrayView cipherText, CompatibleCipher& cipher,
+                                         HierarchyModel& model, DocHeader& header, QByteArray& unlockPassword)
 {
-    CPlainBody body(cipherText.size());
+    PlainBody body(cipherText.size());
     // Has no views, so the pool thread may fill it; what it shows is held whichever thread shows it.
-    CHierarchyModel read;
+    HierarchyModel read;
     DocHeader readHeader;
     QByteArray readPassword;
-    CHeldMessages held;
+    HeldMessages held;
     bool deciphered = false;
     bool wellFormed = false;
     {
-        const CScopedMessageHandler holding(&held);
-        const auto readBody = [&] { return CBodyFormat::read(body, read, readHeader, readPassword); };
+        const ScopedMessageHandler holding(&held);
+        const auto readBody = [&] { return BodyFormat::read(body, read, readHeader, readPassword); };
         // The reader reports through a state of its own, which outlives either side.
         const auto readOutcome = std::make_shared<std::promise<bool>>();
         std::future<bool> readResult = readOutcome->get_future();
@@ -87,24 +86,24 @@ std::optional<bool> readWhileDeciphering(QByteArrayView cipherText, CFileCipher&
 
 } // namespace
 
-QString CDocumentFile::passwordPrompt(const QString& fileName)
+QString DocumentFile::passwordPrompt(const QString& fileName)
 {
     return QStringLiteral("Password required to open file\r\n") + fileName;
 }
 
-OuterSignature CDocumentFile::signatureFor(const QByteArray& unlockPassword, bool encryptWithPassword)
+OuterSignature DocumentFile::signatureFor(const QByteArray& unlockPassword, bool encryptWithPassword)
 {
     return encryptWithPassword && !unlockPassword.isEmpty() ? OuterSignature::Password
                                                             : OuterSignature::PassPhrase;
 }
 
-CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QString& fileName,
-                                               CHierarchyModel& model, DocHeader& header,
-                                               QByteArray& unlockPassword, const PasswordPrompt& askPassword)
+DocumentFile::LoadOutcome DocumentFile::load(const QByteArray& file, const QString& fileName,
+                                             HierarchyModel& model, DocHeader& header,
+                                             QByteArray& unlockPassword, const PasswordPrompt& askPassword)
 {
     LoadOutcome outcome;
     if (file.size() < 4) {
-        CMessageService::show(QStringLiteral("Error reading file"), MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Error reading file"), MessageIcon::Stop);
         return outcome;
     }
 
@@ -112,12 +111,12 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
     outcome.passPhraseSignature = signature == OuterSignature::PassPhrase;
     outcome.passwordSignature = signature == OuterSignature::Password;
     if (!outcome.passPhraseSignature && !outcome.passwordSignature) {
-        CMessageService::show(QStringLiteral("Not a valid Quillory file"), MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Not a valid Quillory file"), MessageIcon::Stop);
         return outcome;
     }
     // Without RC2 no key opens the file: asking for a password, then blaming it, would mislead.
-    if (!CFileCipher::isAvailable()) {
-        CMessageService::show(QString::fromLatin1(CFileCipher::UnavailableMessage), MessageIcon::Stop);
+    if (!CompatibleCipher::isAvailable()) {
+        MessageService::show(QString::fromLatin1(CompatibleCipher::UnavailableMessage), MessageIcon::Stop);
         return outcome;
     }
 
@@ -125,7 +124,7 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
     if (outcome.passwordSignature) {
         keyText = askPassword ? askPassword(passwordPrompt(fileName)) : std::nullopt;
         if (!keyText) {
-            CMessageService::show(QStringLiteral("Unable to decrypt file"), MessageIcon::Stop);
+            MessageService::show(QStringLiteral("Unable to decrypt file"), MessageIcon::Stop);
             return outcome;
         }
     }
@@ -137,31 +136,31 @@ CDocumentFile::LoadOutcome CDocumentFile::load(const QByteArray& file, const QSt
         readWhileDeciphering(cipherText, *cipherFor(keyText), model, header, unlockPassword);
     if (!read) {
         if (const std::optional<QByteArray> windowsKey = windowsFormOf(keyText)) {
-            CFileCipher windowsCipher(*windowsKey);
+            CompatibleCipher windowsCipher(*windowsKey);
             read = readWhileDeciphering(cipherText, windowsCipher, model, header, unlockPassword);
         }
     }
     if (!read) {
-        CMessageService::show(QStringLiteral("Unable to open file.\nFile decryption failed."),
-                              MessageIcon::Stop);
+        MessageService::show(QStringLiteral("Unable to open file.\nFile decryption failed."),
+                             MessageIcon::Stop);
         return outcome;
     }
     outcome.ok = *read;
     return outcome;
 }
 
-std::optional<QByteArray> CDocumentFile::save(const CHierarchyModel& model, DocHeader& header,
-                                              const QByteArray& unlockPassword, bool encryptWithPassword)
+std::optional<QByteArray> DocumentFile::save(const HierarchyModel& model, DocHeader& header,
+                                             const QByteArray& unlockPassword, bool encryptWithPassword)
 {
-    QByteArray body = CBodyFormat::write(model, header, unlockPassword);
+    QByteArray body = BodyFormat::write(model, header, unlockPassword);
     const BodyWiper wiper{body};
     const OuterSignature signature = signatureFor(unlockPassword, encryptWithPassword);
-    const std::unique_ptr<CFileCipher> cipher =
+    const std::unique_ptr<CompatibleCipher> cipher =
         cipherFor(signature == OuterSignature::Password ? std::optional(unlockPassword) : std::nullopt);
-    if (!cipher->Encipher(body)) {
-        CMessageService::show(cipher->cipherUnavailable()
-                                  ? QString::fromLatin1(CFileCipher::UnavailableMessage)
-                                  : QStringLiteral("File encryption error! Sorry, can not save file"));
+    if (!cipher->encipher(body)) {
+        MessageService::show(cipher->cipherUnavailable()
+                                 ? QString::fromLatin1(CompatibleCipher::UnavailableMessage)
+                                 : QStringLiteral("File encryption error! Sorry, can not save file"));
         return std::nullopt;
     }
     QByteArray image(4, Qt::Uninitialized);

@@ -8,12 +8,12 @@
 #include <functional>
 #include <optional>
 
-class CHierarchyModel;
+class HierarchyModel;
 
 // A whole ".qly" file in memory: the outer signature that names the key, then the enciphered
 // body. Loading shows every rejection through the message service; the caller adds its final
 // message and empties the document after a failure.
-class CDocumentFile
+class DocumentFile
 {
 public:
     // Asked for the password of a password-enciphered file; no value means the user cancelled.
@@ -30,12 +30,12 @@ public:
     };
 
     // The model must hold just its root. Not for zero-byte files, which open as empty documents.
-    static LoadOutcome load(const QByteArray& file, const QString& fileName, CHierarchyModel& model,
+    static LoadOutcome load(const QByteArray& file, const QString& fileName, HierarchyModel& model,
                             DocHeader& header, QByteArray& unlockPassword, const PasswordPrompt& askPassword);
 
     // The complete file image, built and enciphered in memory before anything is written; no value
     // after an enciphering failure, which has been reported.
-    static std::optional<QByteArray> save(const CHierarchyModel& model, DocHeader& header,
+    static std::optional<QByteArray> save(const HierarchyModel& model, DocHeader& header,
                                           const QByteArray& unlockPassword, bool encryptWithPassword);
 
     // Which key a save uses: the password only when the option is on and there is one.

@@ -1,14 +1,14 @@
 #include "document/hierarchymodel.h"
 
-#include "app/messageservice.h"
 #include "document/labelset.h"
 #include "document/texts.h"
+#include "services/messageservice.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-struct CHierarchyModel::Node
+struct HierarchyModel::Node
 {
     Node* parent = nullptr;
     int row = 0;
@@ -16,7 +16,7 @@ struct CHierarchyModel::Node
     int image = 0;
     qint32 kind = 0;
     // A record's data lives in its node: one allocation per record fewer when a file loads.
-    std::optional<CRecordData> record;
+    std::optional<RecordData> record;
     std::vector<std::unique_ptr<Node>> children;
     // False once a rename has put a child out of case-blind order; until then an identical label
     // can only sit among the children that compare equal, which a binary search finds.
@@ -32,10 +32,10 @@ struct CHierarchyModel::Node
         // Once they are not descending, every child's exact label, for the duplicate check, and its
         // sort key, made while its label is at hand. Both view the label, which stays put until the
         // children are in place.
-        CLabelSet labels;
+        LabelSet labels;
         struct Keyed
         {
-            CCaseBlindKey key;
+            CaseBlindKey key;
             std::size_t row;
         };
         std::vector<Keyed> keys;
@@ -43,7 +43,7 @@ struct CHierarchyModel::Node
         void add(const QByteArray& label, std::size_t row)
         {
             labels.insert(label);
-            keys.push_back({CCaseBlindKey(label), row});
+            keys.push_back({CaseBlindKey(label), row});
         }
     };
     std::unique_ptr<AppendedOutOfOrder> appended;
@@ -163,16 +163,16 @@ struct CHierarchyModel::Node
     };
 };
 
-CHierarchyModel::CHierarchyModel(QObject* parent) : QAbstractItemModel(parent)
+HierarchyModel::HierarchyModel(QObject* parent) : QAbstractItemModel(parent)
 {
-    EnsureRoot();
+    ensureRoot();
 }
 
-CHierarchyModel::~CHierarchyModel() = default;
+HierarchyModel::~HierarchyModel() = default;
 
 // ---- QAbstractItemModel ------------------------------------------------------------------------
 
-QModelIndex CHierarchyModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex HierarchyModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column != 0 || row < 0)
         return {};
@@ -184,13 +184,13 @@ QModelIndex CHierarchyModel::index(int row, int column, const QModelIndex& paren
     return createIndex(row, 0, node->children[std::size_t(row)].get());
 }
 
-QModelIndex CHierarchyModel::parent(const QModelIndex& child) const
+QModelIndex HierarchyModel::parent(const QModelIndex& child) const
 {
     const Node* node = nodeOf(child);
     return node ? indexOf(node->parent) : QModelIndex();
 }
 
-int CHierarchyModel::rowCount(const QModelIndex& parent) const
+int HierarchyModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
@@ -200,12 +200,12 @@ int CHierarchyModel::rowCount(const QModelIndex& parent) const
     return node ? int(node->children.size()) : 0;
 }
 
-int CHierarchyModel::columnCount(const QModelIndex&) const
+int HierarchyModel::columnCount(const QModelIndex&) const
 {
     return 1;
 }
 
-QVariant CHierarchyModel::data(const QModelIndex& index, int role) const
+QVariant HierarchyModel::data(const QModelIndex& index, int role) const
 {
     const Node* node = nodeOf(index);
     if (!node)
@@ -225,7 +225,7 @@ QVariant CHierarchyModel::data(const QModelIndex& index, int role) const
     }
 }
 
-Qt::ItemFlags CHierarchyModel::flags(const QModelIndex& index) const
+Qt::ItemFlags HierarchyModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
@@ -237,35 +237,35 @@ Qt::ItemFlags CHierarchyModel::flags(const QModelIndex& index) const
 
 // ---- nodes and indexes -------------------------------------------------------------------------
 
-CHierarchyModel::Node* CHierarchyModel::nodeOf(const QModelIndex& index) const
+HierarchyModel::Node* HierarchyModel::nodeOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
     return static_cast<Node*>(index.internalPointer());
 }
 
-QModelIndex CHierarchyModel::indexOf(const Node* node) const
+QModelIndex HierarchyModel::indexOf(const Node* node) const
 {
     return node ? createIndex(node->row, 0, const_cast<Node*>(node)) : QModelIndex();
 }
 
-bool CHierarchyModel::isFolderNode(const Node* node) const
+bool HierarchyModel::isFolderNode(const Node* node) const
 {
     return node && m_root && node->parent == m_root.get();
 }
 
-bool CHierarchyModel::isRecordNode(const Node* node) const
+bool HierarchyModel::isRecordNode(const Node* node) const
 {
     return node && m_root && node != m_root.get() && node->parent != m_root.get();
 }
 
-int CHierarchyModel::placeFor(Node* parent, const QByteArray& label)
+int HierarchyModel::placeFor(Node* parent, const QByteArray& label)
 {
     // A parent put out of order by a rename keeps its children where they are.
     return m_bulkInsert && parent->childrenInOrder ? parent->appendPlaceFor(label) : parent->placeFor(label);
 }
 
-CHierarchyModel::Node* CHierarchyModel::insertAt(Node* parent, int row, std::unique_ptr<Node> child)
+HierarchyModel::Node* HierarchyModel::insertAt(Node* parent, int row, std::unique_ptr<Node> child)
 {
     auto& siblings = parent->children;
     child->parent = parent;
@@ -283,7 +283,7 @@ CHierarchyModel::Node* CHierarchyModel::insertAt(Node* parent, int row, std::uni
     return inserted;
 }
 
-void CHierarchyModel::removeChild(Node* parent, int row)
+void HierarchyModel::removeChild(Node* parent, int row)
 {
     auto& siblings = parent->children;
     beginRemoveRows(indexOf(parent), row, row);
@@ -295,12 +295,12 @@ void CHierarchyModel::removeChild(Node* parent, int row)
 
 // ---- the hierarchy -----------------------------------------------------------------------------
 
-QModelIndex CHierarchyModel::root() const
+QModelIndex HierarchyModel::root() const
 {
     return indexOf(m_root.get());
 }
 
-QModelIndex CHierarchyModel::EnsureRoot()
+QModelIndex HierarchyModel::ensureRoot()
 {
     if (!m_root) {
         beginInsertRows({}, 0, 0);
@@ -312,13 +312,13 @@ QModelIndex CHierarchyModel::EnsureRoot()
     return root();
 }
 
-void CHierarchyModel::beginBulkInsert()
+void HierarchyModel::beginBulkInsert()
 {
     if (m_bulkInsert++ == 0)
         beginResetModel();
 }
 
-void CHierarchyModel::endBulkInsert()
+void HierarchyModel::endBulkInsert()
 {
     if (--m_bulkInsert != 0)
         return;
@@ -330,11 +330,11 @@ void CHierarchyModel::endBulkInsert()
     endResetModel();
 }
 
-void CHierarchyModel::adoptFolders(CHierarchyModel& source)
+void HierarchyModel::adoptFolders(HierarchyModel& source)
 {
     if (!source.m_root || source.m_root->children.empty())
         return;
-    EnsureRoot();
+    ensureRoot();
     beginResetModel();
     source.beginResetModel();
     auto& folders = m_root->children;
@@ -356,14 +356,14 @@ void CHierarchyModel::adoptFolders(CHierarchyModel& source)
     setModified(true);
 }
 
-QModelIndex CHierarchyModel::AddFolder(const QByteArray& name, qint32 kind)
+QModelIndex HierarchyModel::addFolder(const QByteArray& name, qint32 kind)
 {
     if (!m_root)
         return {};
     const int row = placeFor(m_root.get(), name);
     if (row < 0) {
-        CMessageService::show(QStringLiteral("Folder \"%1\" already exists. Please try a different name.")
-                                  .arg(Texts::decode(name)));
+        MessageService::show(QStringLiteral("Folder \"%1\" already exists. Please try a different name.")
+                                 .arg(Texts::decode(name)));
         return {};
     }
     auto folder = std::make_unique<Node>();
@@ -375,15 +375,15 @@ QModelIndex CHierarchyModel::AddFolder(const QByteArray& name, qint32 kind)
     return indexOf(added);
 }
 
-QModelIndex CHierarchyModel::AddRecord(const QModelIndex& folder, const QByteArray& name)
+QModelIndex HierarchyModel::addRecord(const QModelIndex& folder, const QByteArray& name)
 {
     Node* parent = nodeOf(folder);
     if (!isFolderNode(parent))
         return {};
     const int row = placeFor(parent, name);
     if (row < 0) {
-        CMessageService::show(QStringLiteral("Record \"%1\" already exists. Please try a different name.")
-                                  .arg(Texts::decode(name)));
+        MessageService::show(QStringLiteral("Record \"%1\" already exists. Please try a different name.")
+                                 .arg(Texts::decode(name)));
         return {};
     }
     auto record = std::make_unique<Node>();
@@ -409,11 +409,11 @@ QModelIndex CHierarchyModel::AddRecord(const QModelIndex& folder, const QByteArr
     return indexOf(added);
 }
 
-QModelIndex CHierarchyModel::FindFolder(const QByteArray& name, bool exact, bool matchCase, int n) const
+QModelIndex HierarchyModel::findFolder(const QByteArray& name, bool exact, bool matchCase, int n) const
 {
     if (!m_root || m_root->children.empty())
         return {};
-    const CTextMatcher matcher(name, exact, matchCase);
+    const TextMatcher matcher(name, exact, matchCase);
     for (const auto& folder : m_root->children) {
         if (matcher.matches(folder->label) && n-- == 0)
             return indexOf(folder.get());
@@ -421,10 +421,10 @@ QModelIndex CHierarchyModel::FindFolder(const QByteArray& name, bool exact, bool
     return {};
 }
 
-QModelIndex CHierarchyModel::findRecordIn(const Node* folder, const QByteArray& name, bool exact,
-                                          bool matchCase, int& n) const
+QModelIndex HierarchyModel::findRecordIn(const Node* folder, const QByteArray& name, bool exact,
+                                         bool matchCase, int& n) const
 {
-    const CTextMatcher matcher(name, exact, matchCase);
+    const TextMatcher matcher(name, exact, matchCase);
     for (const auto& record : folder->children) {
         if (matcher.matches(record->label) && n-- == 0)
             return indexOf(record.get());
@@ -432,8 +432,8 @@ QModelIndex CHierarchyModel::findRecordIn(const Node* folder, const QByteArray& 
     return {};
 }
 
-QModelIndex CHierarchyModel::FindRecord(const QModelIndex& folder, const QByteArray& name, bool exact,
-                                        bool matchCase, int n) const
+QModelIndex HierarchyModel::findRecord(const QModelIndex& folder, const QByteArray& name, bool exact,
+                                       bool matchCase, int n) const
 {
     if (folder.isValid()) {
         const Node* node = nodeOf(folder);
@@ -449,11 +449,11 @@ QModelIndex CHierarchyModel::FindRecord(const QModelIndex& folder, const QByteAr
     return {};
 }
 
-QModelIndex CHierarchyModel::FindText(const QByteArray& text, bool exact, bool matchCase, int n) const
+QModelIndex HierarchyModel::findText(const QByteArray& text, bool exact, bool matchCase, int n) const
 {
     if (!m_root || m_root->children.empty())
         return {};
-    const CTextMatcher matcher(text, exact, matchCase);
+    const TextMatcher matcher(text, exact, matchCase);
     int count = 0;
     for (const auto& folder : m_root->children) {
         for (const auto& record : folder->children) {
@@ -467,7 +467,7 @@ QModelIndex CHierarchyModel::FindText(const QByteArray& text, bool exact, bool m
     return {};
 }
 
-bool CHierarchyModel::DeleteRecord(const QModelIndex& record)
+bool HierarchyModel::deleteRecord(const QModelIndex& record)
 {
     Node* node = nodeOf(record);
     if (!isRecordNode(node))
@@ -479,7 +479,7 @@ bool CHierarchyModel::DeleteRecord(const QModelIndex& record)
     return true;
 }
 
-bool CHierarchyModel::DeleteFolder(const QModelIndex& folder)
+bool HierarchyModel::deleteFolder(const QModelIndex& folder)
 {
     Node* node = nodeOf(folder);
     if (!isFolderNode(node))
@@ -499,12 +499,12 @@ bool CHierarchyModel::DeleteFolder(const QModelIndex& folder)
     return true;
 }
 
-bool CHierarchyModel::RemoveAllFolders(bool removeRoot)
+bool HierarchyModel::removeAllFolders(bool removeRoot)
 {
     if (!m_root)
         return true;
     while (!m_root->children.empty()) {
-        if (!DeleteFolder(indexOf(m_root->children.back().get())))
+        if (!deleteFolder(indexOf(m_root->children.back().get())))
             return false;
     }
     if (removeRoot) {
@@ -515,7 +515,7 @@ bool CHierarchyModel::RemoveAllFolders(bool removeRoot)
     return true;
 }
 
-bool CHierarchyModel::RenameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed)
+bool HierarchyModel::renameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed)
 {
     Node* node = nodeOf(item);
     if (!node || (node == m_root.get() && !rootAllowed))
@@ -535,35 +535,35 @@ bool CHierarchyModel::RenameItem(const QModelIndex& item, const QByteArray& text
 
 // ---- queries -----------------------------------------------------------------------------------
 
-bool CHierarchyModel::IsRoot(const QModelIndex& item) const
+bool HierarchyModel::isRoot(const QModelIndex& item) const
 {
     const Node* node = nodeOf(item);
     return node && node == m_root.get();
 }
 
-bool CHierarchyModel::IsFolder(const QModelIndex& item) const
+bool HierarchyModel::isFolder(const QModelIndex& item) const
 {
     return isFolderNode(nodeOf(item));
 }
 
-bool CHierarchyModel::IsRecord(const QModelIndex& item) const
+bool HierarchyModel::isRecord(const QModelIndex& item) const
 {
     return isRecordNode(nodeOf(item));
 }
 
-QByteArray CHierarchyModel::label(const QModelIndex& item) const
+QByteArray HierarchyModel::label(const QModelIndex& item) const
 {
     const Node* node = nodeOf(item);
     return node ? node->label : QByteArray();
 }
 
-int CHierarchyModel::image(const QModelIndex& item) const
+int HierarchyModel::image(const QModelIndex& item) const
 {
     const Node* node = nodeOf(item);
     return node ? node->image : -1;
 }
 
-void CHierarchyModel::setImage(const QModelIndex& item, int image)
+void HierarchyModel::setImage(const QModelIndex& item, int image)
 {
     Node* node = nodeOf(item);
     if (!node || node->image == image)
@@ -573,21 +573,21 @@ void CHierarchyModel::setImage(const QModelIndex& item, int image)
     emit dataChanged(changed, changed, {ImageRole, Qt::DecorationRole});
 }
 
-qint32 CHierarchyModel::folderKind(const QModelIndex& folder) const
+qint32 HierarchyModel::folderKind(const QModelIndex& folder) const
 {
     const Node* node = nodeOf(folder);
     return isFolderNode(node) ? node->kind : 0;
 }
 
-CRecordData* CHierarchyModel::recordData(const QModelIndex& record) const
+RecordData* HierarchyModel::recordData(const QModelIndex& record) const
 {
     Node* node = nodeOf(record);
     return isRecordNode(node) ? &*node->record : nullptr;
 }
 
-void CHierarchyModel::setRecordText(const QModelIndex& record, int field, const QByteArray& text)
+void HierarchyModel::setRecordText(const QModelIndex& record, int field, const QByteArray& text)
 {
-    CRecordData* data = recordData(record);
+    RecordData* data = recordData(record);
     if (!data)
         return;
     switch (field) {
@@ -606,22 +606,22 @@ void CHierarchyModel::setRecordText(const QModelIndex& record, int field, const 
     setModified(true);
 }
 
-int CHierarchyModel::folderCount() const
+int HierarchyModel::folderCount() const
 {
     return m_root ? int(m_root->children.size()) : 0;
 }
 
-int CHierarchyModel::recordCount() const
+int HierarchyModel::recordCount() const
 {
     return m_recordCount;
 }
 
-int CHierarchyModel::itemCount() const
+int HierarchyModel::itemCount() const
 {
     return m_root ? 1 + folderCount() + m_recordCount : 0;
 }
 
-void CHierarchyModel::setModified(bool modified)
+void HierarchyModel::setModified(bool modified)
 {
     if (m_modified == modified)
         return;

@@ -12,7 +12,7 @@
 // node and each record's data; item handles are model indexes, whose node stays the same however
 // siblings move. Siblings are kept in case-blind label order as they are added; nothing re-sorts
 // after a rename.
-class CHierarchyModel : public QAbstractItemModel
+class HierarchyModel : public QAbstractItemModel
 {
     Q_OBJECT
 
@@ -36,8 +36,8 @@ public:
 
     static constexpr const char* InitialRootLabel = "Quillory";
 
-    explicit CHierarchyModel(QObject* parent = nullptr);
-    ~CHierarchyModel() override;
+    explicit HierarchyModel(QObject* parent = nullptr);
+    ~HierarchyModel() override;
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -49,7 +49,7 @@ public:
 
     // The root: made with the label "Quillory" and image 6 when there is none.
     QModelIndex root() const;
-    QModelIndex EnsureRoot();
+    QModelIndex ensureRoot();
 
     // Many additions at once (loading a file): views are told once, at the end, by a reset.
     // Additions out of order are put in place at the end too, so the rows of indexes handed out
@@ -58,45 +58,45 @@ public:
     class BulkInsert
     {
     public:
-        explicit BulkInsert(CHierarchyModel& model) : m_model(model) { m_model.beginBulkInsert(); }
+        explicit BulkInsert(HierarchyModel& model) : m_model(model) { m_model.beginBulkInsert(); }
         ~BulkInsert() { m_model.endBulkInsert(); }
         BulkInsert(const BulkInsert&) = delete;
         BulkInsert& operator=(const BulkInsert&) = delete;
 
     private:
-        CHierarchyModel& m_model;
+        HierarchyModel& m_model;
     };
 
     // Moves every folder of `source`, records and all, to the end of this root's folders; views
     // of both models see a reset.
-    void adoptFolders(CHierarchyModel& source);
+    void adoptFolders(HierarchyModel& source);
 
-    QModelIndex AddFolder(const QByteArray& name, qint32 kind);
-    QModelIndex AddRecord(const QModelIndex& folder, const QByteArray& name);
+    QModelIndex addFolder(const QByteArray& name, qint32 kind);
+    QModelIndex addRecord(const QModelIndex& folder, const QByteArray& name);
 
-    QModelIndex FindFolder(const QByteArray& name, bool exact, bool matchCase, int n) const;
-    QModelIndex FindRecord(const QModelIndex& folder, const QByteArray& name, bool exact, bool matchCase,
+    QModelIndex findFolder(const QByteArray& name, bool exact, bool matchCase, int n) const;
+    QModelIndex findRecord(const QModelIndex& folder, const QByteArray& name, bool exact, bool matchCase,
                            int n) const;
     // Searches text1 and text3 of every record; each matching field counts once.
-    QModelIndex FindText(const QByteArray& text, bool exact, bool matchCase, int n) const;
+    QModelIndex findText(const QByteArray& text, bool exact, bool matchCase, int n) const;
 
-    bool DeleteRecord(const QModelIndex& record);
-    bool DeleteFolder(const QModelIndex& folder);
-    bool RemoveAllFolders(bool removeRoot);
+    bool deleteRecord(const QModelIndex& record);
+    bool deleteFolder(const QModelIndex& folder);
+    bool removeAllFolders(bool removeRoot);
 
     // Sets the label (and a record's name); no uniqueness check and no re-sorting.
-    bool RenameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed);
+    bool renameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed);
 
-    bool IsRoot(const QModelIndex& item) const;
-    bool IsFolder(const QModelIndex& item) const;
-    bool IsRecord(const QModelIndex& item) const;
+    bool isRoot(const QModelIndex& item) const;
+    bool isFolder(const QModelIndex& item) const;
+    bool isRecord(const QModelIndex& item) const;
 
     QByteArray label(const QModelIndex& item) const;
     int image(const QModelIndex& item) const;
     void setImage(const QModelIndex& item, int image);
     // A folder's data value: its record kind.
     qint32 folderKind(const QModelIndex& folder) const;
-    CRecordData* recordData(const QModelIndex& record) const;
+    RecordData* recordData(const QModelIndex& record) const;
     // Stores one of a record's texts (1 to 3) and marks the document modified.
     void setRecordText(const QModelIndex& record, int field, const QByteArray& text);
 

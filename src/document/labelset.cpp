@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string_view>
 
-std::uint64_t CLabelSet::hashOf(QByteArrayView label)
+std::uint64_t LabelSet::hashOf(QByteArrayView label)
 {
     const std::uint64_t hash =
         std::hash<std::string_view>{}(std::string_view(label.data(), std::size_t(label.size())));
     return hash ? hash : 1; // 0 marks an empty slot
 }
 
-std::size_t CLabelSet::find(QByteArrayView label, std::uint64_t hash) const
+std::size_t LabelSet::find(QByteArrayView label, std::uint64_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
@@ -24,12 +24,12 @@ std::size_t CLabelSet::find(QByteArrayView label, std::uint64_t hash) const
     }
 }
 
-bool CLabelSet::contains(QByteArrayView label) const
+bool LabelSet::contains(QByteArrayView label) const
 {
     return !m_slots.empty() && m_slots[find(label, hashOf(label))].hash != 0;
 }
 
-void CLabelSet::insert(QByteArrayView label)
+void LabelSet::insert(QByteArrayView label)
 {
     // At most half full, so that probes stay short.
     if (2 * (m_count + 1) > m_slots.size())
@@ -41,7 +41,7 @@ void CLabelSet::insert(QByteArrayView label)
     slot = {hash, label.data(), label.size()};
 }
 
-void CLabelSet::grow()
+void LabelSet::grow()
 {
     std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
     old.swap(m_slots);

@@ -8,7 +8,7 @@
 // A set of labels for telling exact duplicates among many, flat in memory: one probe of a table
 // of hashes, and the label itself read only when the hash matches. It views the labels, which
 // must stay put while it lives.
-class CLabelSet
+class LabelSet
 {
 public:
     bool contains(QByteArrayView label) const;

@@ -1,6 +1,6 @@
 #include "document/plainbody.h"
 
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
 
 #include <openssl/crypto.h>
 
@@ -21,22 +21,22 @@ qsizetype publishStepFor(qsizetype bodySize)
 
 } // namespace
 
-CPlainBody::CPlainBody(qsizetype cipherTextSize)
+PlainBody::PlainBody(qsizetype cipherTextSize)
     : m_capacity(cipherTextSize), m_publishStep(publishStepFor(cipherTextSize)),
       m_plain(std::make_unique_for_overwrite<char[]>(std::size_t(cipherTextSize)))
 {}
 
-CPlainBody::~CPlainBody()
+PlainBody::~PlainBody()
 {
     OPENSSL_cleanse(m_plain.get(), std::size_t(m_progress.load(std::memory_order_relaxed) & ~DoneBit));
 }
 
-bool CPlainBody::fill(CFileCipher& cipher, QByteArrayView cipherText)
+bool PlainBody::fill(CompatibleCipher& cipher, QByteArrayView cipherText)
 {
     qsizetype written = 0;
     qsizetype published = 0;
     bool overflowed = false; // cannot happen: deciphering never gives more than it takes
-    const bool deciphered = cipher.Decipher(cipherText, [&](const char* piece, qsizetype size) {
+    const bool deciphered = cipher.decipher(cipherText, [&](const char* piece, qsizetype size) {
         if (overflowed || size > m_capacity - written) {
             overflowed = true;
             return;
@@ -52,13 +52,13 @@ bool CPlainBody::fill(CFileCipher& cipher, QByteArrayView cipherText)
     return deciphered && !overflowed;
 }
 
-void CPlainBody::publish(qsizetype written, bool done)
+void PlainBody::publish(qsizetype written, bool done)
 {
     m_progress.store(qint64(written) | (done ? DoneBit : 0), std::memory_order_release);
     m_progress.notify_all();
 }
 
-qsizetype CPlainBody::waitFor(qsizetype size)
+qsizetype PlainBody::waitFor(qsizetype size)
 {
     // The plain text is never longer than the cipher text: beyond that, only the end can come.
     const qint64 wanted = std::min(size, m_capacity);

@@ -7,24 +7,24 @@
 #include <atomic>
 #include <memory>
 
-class CFileCipher;
+class CompatibleCipher;
 
 // The plain text of a document body as it comes out of the cipher: one thread fills it while
 // another reads what is already there, so that loading a large file costs little more than
 // deciphering it. Wiped when it goes.
-class CPlainBody final : public CBodySource
+class PlainBody final : public BodySource
 {
 public:
     // Room for the plain text of this much cipher text, which is never shorter.
-    explicit CPlainBody(qsizetype cipherTextSize);
-    ~CPlainBody() override;
+    explicit PlainBody(qsizetype cipherTextSize);
+    ~PlainBody() override;
 
-    CPlainBody(const CPlainBody&) = delete;
-    CPlainBody& operator=(const CPlainBody&) = delete;
+    PlainBody(const PlainBody&) = delete;
+    PlainBody& operator=(const PlainBody&) = delete;
 
     // Deciphers into the body, letting the reader have the plain bytes in steps; true when the
     // whole body deciphered. Either way the reader is let go at the end. Called once.
-    bool fill(CFileCipher& cipher, QByteArrayView cipherText);
+    bool fill(CompatibleCipher& cipher, QByteArrayView cipherText);
 
     const char* data() const override { return m_plain.get(); }
     qsizetype waitFor(qsizetype size) override;

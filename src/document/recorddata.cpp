@@ -13,10 +13,10 @@ void wipe(QByteArray& text)
 
 } // namespace
 
-CRecordData::CRecordData(const QByteArray& recordName, qint32 recordKind) : name(recordName), kind(recordKind)
+RecordData::RecordData(const QByteArray& recordName, qint32 recordKind) : name(recordName), kind(recordKind)
 {}
 
-CRecordData::~CRecordData()
+RecordData::~RecordData()
 {
     wipe(text1);
     wipe(text2);

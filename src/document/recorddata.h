@@ -6,14 +6,14 @@
 enum RecordKind : qint32 { KindPassword = 1, KindRegistration = 2, KindMiscellaneous = 3 };
 
 // The data of one record. The record's tree item owns it.
-class CRecordData
+class RecordData
 {
 public:
-    CRecordData(const QByteArray& recordName, qint32 recordKind);
-    virtual ~CRecordData();
+    RecordData(const QByteArray& recordName, qint32 recordKind);
+    virtual ~RecordData();
 
-    CRecordData(const CRecordData&) = delete;
-    CRecordData& operator=(const CRecordData&) = delete;
+    RecordData(const RecordData&) = delete;
+    RecordData& operator=(const RecordData&) = delete;
 
     QByteArray name;
     QByteArray text1;

@@ -153,7 +153,7 @@ int compareIgnoringCase(const QByteArray& a, const QByteArray& b)
 
 } // namespace Texts
 
-CCaseBlindKey::CCaseBlindKey(const QByteArray& label) : m_label(&label), m_whole(label.size() <= PrefixSize)
+CaseBlindKey::CaseBlindKey(const QByteArray& label) : m_label(&label), m_whole(label.size() <= PrefixSize)
 {
     const qsizetype n = std::min<qsizetype>(label.size(), PrefixSize);
     for (qsizetype i = 0; i < n; ++i) {
@@ -166,7 +166,7 @@ CCaseBlindKey::CCaseBlindKey(const QByteArray& label) : m_label(&label), m_whole
     }
 }
 
-int CCaseBlindKey::compare(const CCaseBlindKey& other) const
+int CaseBlindKey::compare(const CaseBlindKey& other) const
 {
     // Lower-cased ASCII compares byte by byte, and a shorter label, padded with zeros, comes first
     // as a prefix does. Equal prefixes leave it to the whole labels.
@@ -181,7 +181,7 @@ int CCaseBlindKey::compare(const CCaseBlindKey& other) const
     return Texts::compareIgnoringCase(*m_label, *other.m_label);
 }
 
-CTextMatcher::CTextMatcher(const QByteArray& searched, bool exact, bool matchCase)
+TextMatcher::TextMatcher(const QByteArray& searched, bool exact, bool matchCase)
     : m_searched(searched), m_exact(exact), m_matchCase(matchCase),
       m_searchedIsAscii(Texts::isAscii(searched))
 {
@@ -192,7 +192,7 @@ CTextMatcher::CTextMatcher(const QByteArray& searched, bool exact, bool matchCas
     m_decodedLower = Texts::decode(searched).toLower();
 }
 
-bool CTextMatcher::matches(const QByteArray& text) const
+bool TextMatcher::matches(const QByteArray& text) const
 {
     if (m_matchCase)
         return m_exact ? text == m_searched : text.contains(m_searched);
@@ -201,12 +201,12 @@ bool CTextMatcher::matches(const QByteArray& text) const
     return matchesDecoded(text);
 }
 
-bool CTextMatcher::matchesAscii(const QByteArray& text) const
+bool TextMatcher::matchesAscii(const QByteArray& text) const
 {
     return m_exact ? equalsAsciiLowered(text, m_asciiLower) : containsAsciiLowered(text, m_asciiLower);
 }
 
-bool CTextMatcher::matchesDecoded(const QByteArray& text) const
+bool TextMatcher::matchesDecoded(const QByteArray& text) const
 {
     const QString lowered = Texts::decode(text).toLower();
     return m_exact ? lowered == m_decodedLower : lowered.contains(m_decodedLower);

@@ -28,14 +28,14 @@ int compareIgnoringCase(const QByteArray& a, const QByteArray& b);
 
 // A label's place in the case-blind order, cheap to compare when sorting many: its first bytes
 // lower-cased, held inline, decide on their own unless they are equal or not all ASCII.
-class CCaseBlindKey
+class CaseBlindKey
 {
 public:
     // The label must outlive the key.
-    explicit CCaseBlindKey(const QByteArray& label);
+    explicit CaseBlindKey(const QByteArray& label);
 
     // Orders as Texts::compareIgnoringCase orders the labels.
-    int compare(const CCaseBlindKey& other) const;
+    int compare(const CaseBlindKey& other) const;
 
 private:
     static constexpr int PrefixSize = 16;
@@ -51,10 +51,10 @@ private:
 
 // Tests texts against one searched text, exactly or as a substring, with or without regard to
 // case. Byte for byte when case matters; otherwise on the decoded texts, lower-cased.
-class CTextMatcher
+class TextMatcher
 {
 public:
-    CTextMatcher(const QByteArray& searched, bool exact, bool matchCase);
+    TextMatcher(const QByteArray& searched, bool exact, bool matchCase);
 
     bool matches(const QByteArray& text) const;
 

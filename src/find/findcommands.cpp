@@ -5,22 +5,22 @@
 
 #include <QTreeView>
 
-CFindCommands::CFindCommands(QTreeView* view, QObject* parent) : QObject(parent), m_view(view) {}
+FindCommands::FindCommands(QTreeView* view, QObject* parent) : QObject(parent), m_view(view) {}
 
-CFindCommands::~CFindCommands() = default;
+FindCommands::~FindCommands() = default;
 
-bool CFindCommands::mayRun() const
+bool FindCommands::mayRun() const
 {
-    if (!m_view || !qobject_cast<const CHierarchyModel*>(m_view->model()))
+    if (!m_view || !qobject_cast<const HierarchyModel*>(m_view->model()))
         return false;
     if (m_isLocked && m_isLocked()) {
-        CRecordLock::tellLocked();
+        RecordLock::tellLocked();
         return false;
     }
     return true;
 }
 
-void CFindCommands::setMatchCounter(int counter)
+void FindCommands::setMatchCounter(int counter)
 {
     const bool wasEnabled = findNextEnabled();
     m_state.matchCounter = counter;
@@ -28,13 +28,13 @@ void CFindCommands::setMatchCounter(int counter)
         emit findNextEnabledChanged(findNextEnabled());
 }
 
-bool CFindCommands::runDialog(CFindDlg& dialog)
+bool FindCommands::runDialog(FindDialog& dialog)
 {
     if (m_runDialog(dialog) != QDialog::Accepted || !dialog.hit().isValid())
         return false;
     // The records may have locked while the dialog was open: no hit is shown under the lock.
     if (m_isLocked && m_isLocked()) {
-        CRecordLock::tellLocked();
+        RecordLock::tellLocked();
         return false;
     }
     const QModelIndex hit = dialog.hit();
@@ -51,20 +51,20 @@ bool CFindCommands::runDialog(CFindDlg& dialog)
     return true;
 }
 
-void CFindCommands::find()
+void FindCommands::find()
 {
     if (!mayRun())
         return;
     setMatchCounter(0);
-    CFindDlg dialog(*qobject_cast<const CHierarchyModel*>(m_view->model()), m_history, m_view->window());
+    FindDialog dialog(*qobject_cast<const HierarchyModel*>(m_view->model()), m_history, m_view->window());
     runDialog(dialog);
 }
 
-void CFindCommands::findNext()
+void FindCommands::findNext()
 {
     if (!mayRun())
         return;
-    CFindDlg dialog(*qobject_cast<const CHierarchyModel*>(m_view->model()), m_history, m_view->window());
+    FindDialog dialog(*qobject_cast<const HierarchyModel*>(m_view->model()), m_history, m_view->window());
     if (m_state.matchCounter != 0) {
         dialog.setSkipCount(m_state.matchCounter);
         dialog.setSearch(m_state.searchText, m_state.matchCase, m_state.exact, m_state.scope);
@@ -74,7 +74,7 @@ void CFindCommands::findNext()
         setMatchCounter(0);
 }
 
-bool CFindCommands::handleCommand(CommandId id)
+bool FindCommands::handleCommand(CommandId id)
 {
     switch (id) {
     case CommandId::EditFind:
@@ -88,7 +88,7 @@ bool CFindCommands::handleCommand(CommandId id)
     }
 }
 
-bool CFindCommands::updateCommand(CommandId id, CCommandState& state)
+bool FindCommands::updateCommand(CommandId id, CommandState& state)
 {
     if (id != CommandId::EditFindNext)
         return false;

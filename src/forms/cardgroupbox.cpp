@@ -4,13 +4,13 @@
 
 #include <QPainter>
 
-CCardGroupBox::CCardGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent)
+CardGroupBox::CardGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent)
 {
     setAlignment(Qt::AlignHCenter);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void CCardGroupBox::paintEvent(QPaintEvent*)
+void CardGroupBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();

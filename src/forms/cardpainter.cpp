@@ -16,19 +16,19 @@ constexpr int ShadowWidth = 4;
 
 } // namespace
 
-CCardPainter::CCardPainter(QWidget* owner)
+CardPainter::CardPainter(QWidget* owner)
     : m_owner(owner), m_outlineColour(FormColours::outline()), m_cardColour(FormColours::card()),
       m_surroundColour(FormColours::surround()), m_shadowColour(FormColours::shadow())
 {}
 
-QRect CCardPainter::cardRect() const
+QRect CardPainter::cardRect() const
 {
     const int right = m_reference.width() - CardRightInset;
     const int bottom = m_reference.height() + CardBottomOverhang;
     return QRect(QPoint(CardLeft, CardTop), QPoint(right - 1, bottom - 1));
 }
 
-void CCardPainter::paint() const
+void CardPainter::paint() const
 {
     const QSize client = m_owner->size();
     if (client.isEmpty())
@@ -46,7 +46,7 @@ void CCardPainter::paint() const
     screen.drawPixmap(0, 0, buffer);
 }
 
-void CCardPainter::draw(QPainter& painter, const QSize& clientSize) const
+void CardPainter::draw(QPainter& painter, const QSize& clientSize) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(QPoint(0, 0), clientSize + QSize(1, 1)), m_surroundColour);

@@ -9,10 +9,10 @@ class QWidget;
 // Paints a form: the surround, and on it a card with a black outline and a 4-pixel shadow. The
 // card's size comes from a reference rectangle fixed once, so a pane made larger later shows more
 // surround rather than a larger card.
-class CCardPainter
+class CardPainter
 {
 public:
-    explicit CCardPainter(QWidget* owner);
+    explicit CardPainter(QWidget* owner);
 
     void setReferenceRect(const QRect& rect) { m_reference = rect; }
     QRect referenceRect() const { return m_reference; }

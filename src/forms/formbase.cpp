@@ -5,8 +5,8 @@
 
 #include <QPalette>
 
-CFormBase::CFormBase(QWidget* parent)
-    : QWidget(parent), m_units(formFont()), m_painter(std::make_unique<CCardPainter>(this))
+FormBase::FormBase(QWidget* parent)
+    : QWidget(parent), m_units(formFont()), m_painter(std::make_unique<CardPainter>(this))
 {
     setFont(formFont());
     // Labels and group box captions stand on the card, and so need a text colour that reads on it.
@@ -18,9 +18,9 @@ CFormBase::CFormBase(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CFormBase::~CFormBase() = default;
+FormBase::~FormBase() = default;
 
-QFont CFormBase::formFont()
+QFont FormBase::formFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
@@ -28,12 +28,12 @@ QFont CFormBase::formFont()
     return font;
 }
 
-QSize CFormBase::designSize() const
+QSize FormBase::designSize() const
 {
     return m_units.toPixels(DesignUnits);
 }
 
-void CFormBase::OnInitialUpdate(const QSize& paneClientSize)
+void FormBase::prepareForDocument(const QSize& paneClientSize)
 {
     if (!m_initialised) {
         const QSize design = designSize();
@@ -46,12 +46,12 @@ void CFormBase::OnInitialUpdate(const QSize& paneClientSize)
     afterInitialUpdate();
 }
 
-void CFormBase::place(QWidget* child, const QRect& units) const
+void FormBase::place(QWidget* child, const QRect& units) const
 {
     child->setGeometry(m_units.toPixels(units));
 }
 
-void CFormBase::paintOnCard(QWidget* child)
+void FormBase::paintOnCard(QWidget* child)
 {
     QPalette colours = child->palette();
     colours.setColor(QPalette::Window, FormColours::card());
@@ -61,7 +61,7 @@ void CFormBase::paintOnCard(QWidget* child)
     child->setAutoFillBackground(true);
 }
 
-void CFormBase::paintEvent(QPaintEvent*)
+void FormBase::paintEvent(QPaintEvent*)
 {
     m_painter->paint();
 }

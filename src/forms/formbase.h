@@ -1,17 +1,17 @@
 #pragma once
 
-#include "forms/dialogunits.h"
+#include "widgets/dialogunits.h"
 
 #include <QSize>
 #include <QWidget>
 
 #include <memory>
 
-class CCardPainter;
+class CardPainter;
 
 // What every right-pane form shares: the form font and its dialog units, the painted card with
 // the statics on it, and the initial update whose first run sets the form up once.
-class CFormBase : public QWidget
+class FormBase : public QWidget
 {
     Q_OBJECT
 
@@ -19,21 +19,21 @@ public:
     // Every form is designed on a 240 by 168 unit template.
     static constexpr QSize DesignUnits{240, 168};
 
-    explicit CFormBase(QWidget* parent = nullptr);
-    ~CFormBase() override;
+    explicit FormBase(QWidget* parent = nullptr);
+    ~FormBase() override;
 
-    CFormBase(const CFormBase&) = delete;
-    CFormBase& operator=(const CFormBase&) = delete;
+    FormBase(const FormBase&) = delete;
+    FormBase& operator=(const FormBase&) = delete;
 
     // Run when a document is created or opened. The first run fixes the card to the pane's client
     // size, shrunk to the form's design size (an empty size, a pane not laid out yet, counts as
     // the design size), and sets the form up; later runs leave both alone.
-    void OnInitialUpdate(const QSize& paneClientSize);
+    void prepareForDocument(const QSize& paneClientSize);
     bool isInitialised() const { return m_initialised; }
 
     QSize designSize() const;
-    const CDialogUnits& dialogUnits() const { return m_units; }
-    const CCardPainter& cardPainter() const { return *m_painter; }
+    const DialogUnits& dialogUnits() const { return m_units; }
+    const CardPainter& cardPainter() const { return *m_painter; }
 
     // "MS Sans Serif" 8 points, or the closest the system has.
     static QFont formFont();
@@ -52,7 +52,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CDialogUnits m_units;
-    std::unique_ptr<CCardPainter> m_painter;
+    DialogUnits m_units;
+    std::unique_ptr<CardPainter> m_painter;
     bool m_initialised = false;
 };

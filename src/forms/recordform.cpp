@@ -4,7 +4,7 @@
 #include "document/texts.h"
 #include "forms/cardgroupbox.h"
 #include "forms/formcolours.h"
-#include "forms/greyedit.h"
+#include "forms/promptedit.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -12,19 +12,19 @@
 
 #include <limits>
 
-struct CRecordForm::Field
+struct RecordForm::Field
 {
     FieldDesign design;
     QWidget* control = nullptr; // a child of the form
-    std::unique_ptr<CGreyEdit> edit = std::make_unique<CGreyEdit>();
+    std::unique_ptr<PromptEdit> edit = std::make_unique<PromptEdit>();
     QString member;
 };
 
-CRecordForm::CRecordForm(QWidget* parent) : CFormBase(parent) {}
+RecordForm::RecordForm(QWidget* parent) : FormBase(parent) {}
 
-CRecordForm::~CRecordForm() = default;
+RecordForm::~RecordForm() = default;
 
-void CRecordForm::setSelectionSource(CHierarchyModel* model, QItemSelectionModel* selection)
+void RecordForm::setSelectionSource(HierarchyModel* model, QItemSelectionModel* selection)
 {
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
@@ -34,31 +34,31 @@ void CRecordForm::setSelectionSource(CHierarchyModel* model, QItemSelectionModel
     if (!model)
         return;
     // The record's texts are dropped with the record: deleted, or the whole document emptied.
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &CRecordForm::forgetLostRecord);
-    connect(model, &QAbstractItemModel::modelReset, this, &CRecordForm::forgetLostRecord);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &RecordForm::forgetLostRecord);
+    connect(model, &QAbstractItemModel::modelReset, this, &RecordForm::forgetLostRecord);
 }
 
-CGreyEdit* CRecordForm::field(int index) const
+PromptEdit* RecordForm::field(int index) const
 {
     return m_fields.at(std::size_t(index))->edit.get();
 }
 
-QString CRecordForm::member(int index) const
+QString RecordForm::member(int index) const
 {
     return m_fields.at(std::size_t(index))->member;
 }
 
-void CRecordForm::setMember(int index, const QString& text)
+void RecordForm::setMember(int index, const QString& text)
 {
     m_fields.at(std::size_t(index))->member = text;
 }
 
-CHierarchyModel* CRecordForm::model() const
+HierarchyModel* RecordForm::model() const
 {
     return m_model;
 }
 
-void CRecordForm::addTitleLine(const QRect& units)
+void RecordForm::addTitleLine(const QRect& units)
 {
     m_titleLine = new QLineEdit(this);
     m_titleLine->setObjectName(QStringLiteral("title"));
@@ -72,12 +72,12 @@ void CRecordForm::addTitleLine(const QRect& units)
     place(m_titleLine, units);
 }
 
-void CRecordForm::addGroupBox(const char* caption, const QRect& units)
+void RecordForm::addGroupBox(const char* caption, const QRect& units)
 {
-    place(new CCardGroupBox(QString::fromLatin1(caption), this), units);
+    place(new CardGroupBox(QString::fromLatin1(caption), this), units);
 }
 
-int CRecordForm::addField(const FieldDesign& design)
+int RecordForm::addField(const FieldDesign& design)
 {
     auto field = std::make_unique<Field>();
     field->design = design;
@@ -99,7 +99,7 @@ int CRecordForm::addField(const FieldDesign& design)
 
     const int index = int(m_fields.size());
     // Only the user's own changes arrive: what a load puts in the field is no edit.
-    connect(field->edit.get(), &CGreyEdit::textChanged, this, [this, index] { fieldChanged(index); });
+    connect(field->edit.get(), &PromptEdit::textChanged, this, [this, index] { fieldChanged(index); });
     // Entering the pane puts the keyboard in the first field.
     if (index == 0)
         setFocusProxy(field->control);
@@ -107,15 +107,15 @@ int CRecordForm::addField(const FieldDesign& design)
     return index;
 }
 
-void CRecordForm::addToolTip(QWidget* control, const char* tip)
+void RecordForm::addToolTip(QWidget* control, const char* tip)
 {
     m_toolTips.emplace_back(control, QString::fromLatin1(tip));
 }
 
-void CRecordForm::setUpOnce()
+void RecordForm::setUpOnce()
 {
     for (const auto& field : m_fields) {
-        field->edit->SetUpPrompt(QString::fromLatin1(field->design.objectName), this,
+        field->edit->setUpPrompt(QString::fromLatin1(field->design.objectName), this,
                                  QString::fromLatin1(field->design.prompt), FormColours::card());
         if (field->design.toolTip)
             field->control->setToolTip(QString::fromLatin1(field->design.toolTip));
@@ -126,29 +126,29 @@ void CRecordForm::setUpOnce()
     }
 }
 
-QModelIndex CRecordForm::loadSelectedRecord()
+QModelIndex RecordForm::loadSelectedRecord()
 {
     m_record = selectedRecord();
     m_holdsRecord = m_record.isValid();
     return m_record;
 }
 
-QModelIndex CRecordForm::writableRecord() const
+QModelIndex RecordForm::writableRecord() const
 {
     if (!m_record.isValid() || !m_model || !m_selection || isHidden())
         return {};
-    if (m_selection->currentIndex() != m_record || !m_model->IsRecord(m_record))
+    if (m_selection->currentIndex() != m_record || !m_model->isRecord(m_record))
         return {};
     return m_record;
 }
 
-void CRecordForm::forgetLostRecord()
+void RecordForm::forgetLostRecord()
 {
     if (m_holdsRecord && !m_record.isValid())
         clearFields();
 }
 
-void CRecordForm::clearFields()
+void RecordForm::clearFields()
 {
     m_record = QPersistentModelIndex();
     m_holdsRecord = false;
@@ -161,17 +161,17 @@ void CRecordForm::clearFields()
     }
 }
 
-QModelIndex CRecordForm::selectedRecord() const
+QModelIndex RecordForm::selectedRecord() const
 {
     if (!m_model || !m_selection)
         return {};
     const QModelIndex current = m_selection->currentIndex();
-    if (current.model() != m_model || !m_model->IsRecord(current))
+    if (current.model() != m_model || !m_model->isRecord(current))
         return {};
     return current;
 }
 
-void CRecordForm::loadAllTexts()
+void RecordForm::loadAllTexts()
 {
     const QModelIndex record = loadSelectedRecord();
     if (!record.isValid()) {
@@ -186,7 +186,7 @@ void CRecordForm::loadAllTexts()
     passFocusOverFields();
 }
 
-void CRecordForm::setNoRecord()
+void RecordForm::setNoRecord()
 {
     m_record = QPersistentModelIndex();
     m_holdsRecord = false;
@@ -195,14 +195,14 @@ void CRecordForm::setNoRecord()
         field->member.clear();
 }
 
-void CRecordForm::setTitleFrom(const QModelIndex& record)
+void RecordForm::setTitleFrom(const QModelIndex& record)
 {
     m_title = Texts::decode(m_model->label(record));
 }
 
-QString CRecordForm::recordText(const QModelIndex& record, int index) const
+QString RecordForm::recordText(const QModelIndex& record, int index) const
 {
-    const CRecordData* data = m_model->recordData(record);
+    const RecordData* data = m_model->recordData(record);
     if (!data)
         return {};
     switch (m_fields.at(std::size_t(index))->design.recordText) {
@@ -217,7 +217,7 @@ QString CRecordForm::recordText(const QModelIndex& record, int index) const
     }
 }
 
-void CRecordForm::showMembers()
+void RecordForm::showMembers()
 {
     if (m_titleLine && m_titleLine->text() != m_title)
         m_titleLine->setText(m_title);
@@ -227,7 +227,7 @@ void CRecordForm::showMembers()
     }
 }
 
-void CRecordForm::loadMembers()
+void RecordForm::loadMembers()
 {
     if (m_titleLine)
         m_titleLine->setText(m_title);
@@ -235,14 +235,14 @@ void CRecordForm::loadMembers()
         field->edit->setText(field->member);
 }
 
-void CRecordForm::passFocusOverFields()
+void RecordForm::passFocusOverFields()
 {
     for (const auto& field : m_fields)
         field->edit->passFocus();
     emit treeFocusRequested();
 }
 
-void CRecordForm::readControls()
+void RecordForm::readControls()
 {
     if (m_titleLine)
         m_title = m_titleLine->text();
@@ -252,13 +252,13 @@ void CRecordForm::readControls()
     }
 }
 
-void CRecordForm::fieldChanged(int index)
+void RecordForm::fieldChanged(int index)
 {
     readControls();
     storeField(index);
 }
 
-void CRecordForm::storeField(int index)
+void RecordForm::storeField(int index)
 {
     const QModelIndex record = writableRecord();
     if (!record.isValid())

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-class CGreyEdit;
-class CHierarchyModel;
+class PromptEdit;
+class HierarchyModel;
 class QItemSelectionModel;
 class QLineEdit;
 
@@ -21,22 +21,22 @@ class QLineEdit;
 // makes to a field is written into that text at once and marks the document modified, but only
 // into the record the form was loaded from, while that record is still the selected item and the
 // form is on show: a selection that moves under a field never receives its text.
-class CRecordForm : public CFormBase
+class RecordForm : public FormBase
 {
     Q_OBJECT
 
 public:
     static constexpr const char* NoRecordTitle = "Invalid Entry";
 
-    ~CRecordForm() override;
+    ~RecordForm() override;
 
     // The document's model, and the tree's selection whose current item is "the selected record".
-    void setSelectionSource(CHierarchyModel* model, QItemSelectionModel* selection);
+    void setSelectionSource(HierarchyModel* model, QItemSelectionModel* selection);
 
     QLineEdit* titleLine() const { return m_titleLine; }
     QString title() const { return m_title; }
     int fieldCount() const { return int(m_fields.size()); }
-    CGreyEdit* field(int index) const;
+    PromptEdit* field(int index) const;
     // The member that holds a field's text between loads.
     QString member(int index) const;
     // The record the last load showed; invalid after a load without one, after the record went and
@@ -62,7 +62,7 @@ protected:
         int recordText;      // 1 to 3: text1, text2 or text3 of the record
     };
 
-    explicit CRecordForm(QWidget* parent = nullptr);
+    explicit RecordForm(QWidget* parent = nullptr);
 
     // The template: made in the order the focus should visit them.
     void addTitleLine(const QRect& units);
@@ -73,7 +73,7 @@ protected:
 
     void setUpOnce() override;
 
-    CHierarchyModel* model() const;
+    HierarchyModel* model() const;
     // Takes the selected item, when it is a record, as the record this form shows and writes to;
     // otherwise an invalid index, and the form has no record.
     QModelIndex loadSelectedRecord();
@@ -109,7 +109,7 @@ private:
     // Run when records go or the model is reset: a form whose record went keeps nothing of it.
     void forgetLostRecord();
 
-    QPointer<CHierarchyModel> m_model;
+    QPointer<HierarchyModel> m_model;
     QPointer<QItemSelectionModel> m_selection;
     QLineEdit* m_titleLine = nullptr;
     QString m_title;

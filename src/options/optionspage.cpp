@@ -1,24 +1,24 @@
 #include "options/optionspage.h"
 
-#include "app/help/helpfile.h"
+#include "help/helpfile.h"
 
 #include <QCheckBox>
 
-COptionsPage::COptionsPage(QWidget* parent) : QWidget(parent) {}
+OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {}
 
-void COptionsPage::showHelp() const
+void OptionsPage::showHelp() const
 {
-    CHelpFile().open(helpTopic());
+    HelpFile().open(helpTopic());
 }
 
-void COptionsPage::showEvent(QShowEvent* event)
+void OptionsPage::showEvent(QShowEvent* event)
 {
     m_wasShown = true;
     QWidget::showEvent(event);
 }
 
-QCheckBox* COptionsPage::makeCheckBox(const char* name, const QString& caption, const QString& toolTip,
-                                      bool checked)
+QCheckBox* OptionsPage::makeCheckBox(const char* name, const QString& caption, const QString& toolTip,
+                                     bool checked)
 {
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QString::fromLatin1(name));

@@ -6,7 +6,7 @@ class QCheckBox;
 
 // One page of the Options sheet: it holds its own copy of some options, writes them back when
 // applied, tells the sheet when the user changed something, and names its help topic.
-class COptionsPage : public QWidget
+class OptionsPage : public QWidget
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ signals:
     void changed();
 
 protected:
-    explicit COptionsPage(QWidget* parent = nullptr);
+    explicit OptionsPage(QWidget* parent = nullptr);
 
     // A check box of the page, found by its object name in tests.
     QCheckBox* makeCheckBox(const char* name, const QString& caption, const QString& toolTip, bool checked);

@@ -1,21 +1,21 @@
 #include "tips/locksound.h"
 
-#include "app/settings.h"
+#include "services/settings.h"
 
 #include <new>
 
-void CLockSound::setUp(CSettings& settings)
+void LockSound::setUp(Settings& settings)
 {
     if (!settings.useSoundEffects || m_sound)
         return;
     try {
-        m_sound = std::make_unique<CWaveSound>(m_source);
+        m_sound = std::make_unique<WaveSound>(m_source);
     } catch (const std::bad_alloc&) {
         settings.useSoundEffects = false;
     }
 }
 
-bool CLockSound::playForLock(const CSettings& settings)
+bool LockSound::playForLock(const Settings& settings)
 {
     if (!settings.useSoundEffects || !m_sound || !m_sound->isLoaded())
         return false;

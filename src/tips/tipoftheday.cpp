@@ -1,8 +1,8 @@
 #include "tips/tipoftheday.h"
 
-#include "app/messageservice.h"
-#include "app/settingsstore.h"
 #include "document/texts.h"
+#include "services/messageservice.h"
+#include "services/settingsstore.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ QString key(const char* name)
 
 } // namespace
 
-CTipOfTheDay::CTipOfTheDay(const QString& tipsFilePath, CSettingsStore& store)
+TipOfTheDay::TipOfTheDay(const QString& tipsFilePath, SettingsStore& store)
     : m_store(store), m_file(tipsFilePath), m_startUp(store.readInt(key(Section), key(StartUpValue), 0) == 0)
 {
     qint64 position = store.readInt(key(Section), key(FilePosValue), 0);
@@ -27,39 +27,39 @@ CTipOfTheDay::CTipOfTheDay(const QString& tipsFilePath, CSettingsStore& store)
         position = 0;
     }
     if (!m_file.seek(position)) {
-        CMessageService::show(QString::fromLatin1(TroubleMessage));
+        MessageService::show(QString::fromLatin1(TroubleMessage));
         return;
     }
     readTip();
 }
 
-CTipOfTheDay::~CTipOfTheDay()
+TipOfTheDay::~TipOfTheDay()
 {
     close();
 }
 
-void CTipOfTheDay::next()
+void TipOfTheDay::next()
 {
     if (m_file.isOpen())
         readTip();
 }
 
-void CTipOfTheDay::readTip()
+void TipOfTheDay::readTip()
 {
-    const CTipsFile::ReadResult result = m_file.readNextTip();
-    if (result.status == CTipsFile::ReadStatus::RewindFailed)
-        CMessageService::show(QString::fromLatin1(TroubleMessage));
+    const TipsFile::ReadResult result = m_file.readNextTip();
+    if (result.status == TipsFile::ReadStatus::RewindFailed)
+        MessageService::show(QString::fromLatin1(TroubleMessage));
     m_tip = Texts::decode(result.tip);
 }
 
-void CTipOfTheDay::saveStartUp(bool on)
+void TipOfTheDay::saveStartUp(bool on)
 {
     m_startUp = on;
     m_store.writeInt(key(Section), key(StartUpValue), on ? 0 : 1);
     m_store.sync();
 }
 
-void CTipOfTheDay::close()
+void TipOfTheDay::close()
 {
     if (!m_file.isOpen())
         return;

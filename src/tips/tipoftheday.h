@@ -4,12 +4,12 @@
 
 #include <QString>
 
-class CSettingsStore;
+class SettingsStore;
 
 // One showing's worth of the tip of the day: the tips file, the tip read from it, and the values
 // in the store's "Tip" section that carry the position, the file's time stamp and the start-up
 // flag from one showing and one run to the next.
-class CTipOfTheDay
+class TipOfTheDay
 {
 public:
     static constexpr const char* Section = "Tip";
@@ -20,11 +20,11 @@ public:
 
     // Opens the tips file, creating it when it is missing, and reads the tip after the stored
     // position. The store must outlive this object.
-    CTipOfTheDay(const QString& tipsFilePath, CSettingsStore& store);
+    TipOfTheDay(const QString& tipsFilePath, SettingsStore& store);
     // Leaves the position after the last tip read in the store.
-    ~CTipOfTheDay();
-    CTipOfTheDay(const CTipOfTheDay&) = delete;
-    CTipOfTheDay& operator=(const CTipOfTheDay&) = delete;
+    ~TipOfTheDay();
+    TipOfTheDay(const TipOfTheDay&) = delete;
+    TipOfTheDay& operator=(const TipOfTheDay&) = delete;
 
     // Whether the tip is wanted at start-up ("StartUp" 0 or absent).
     bool startUp() const { return m_startUp; }
@@ -43,8 +43,8 @@ public:
 private:
     void readTip();
 
-    CSettingsStore& m_store;
-    CTipsFile m_file;
+    SettingsStore& m_store;
+    TipsFile m_file;
     bool m_startUp;
     QString m_tip;
 };

@@ -5,36 +5,36 @@
 
 #include <vector>
 
-CTipPanel::CTipPanel(QWidget* parent) : QWidget(parent)
+TipPanel::TipPanel(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CTipPanel::setPlaces(const QPoint& bulbPlace, const QRect& tipRect)
+void TipPanel::setPlaces(const QPoint& bulbPlace, const QRect& tipRect)
 {
     m_bulbPlace = bulbPlace;
     m_tipRect = tipRect;
     update();
 }
 
-void CTipPanel::setTip(const QString& tip)
+void TipPanel::setTip(const QString& tip)
 {
     m_tip = tip;
     // Only the heading and the tip change; the strip and the bulb stay as they are.
     update(QRect(m_tipRect.left(), 0, width() - m_tipRect.left(), height()));
 }
 
-QColor CTipPanel::windowColor() const
+QColor TipPanel::windowColor() const
 {
     return palette().color(QPalette::Base);
 }
 
-QColor CTipPanel::shadowColor() const
+QColor TipPanel::shadowColor() const
 {
     return palette().color(QPalette::Dark);
 }
 
-QImage CTipPanel::bulbPicture()
+QImage TipPanel::bulbPicture()
 {
     // Drawn without smoothing, so the white ground around it is one colour the fill can take.
     QImage image(24, 38, QImage::Format_RGB32);
@@ -73,7 +73,7 @@ QImage CTipPanel::bulbPicture()
     return image;
 }
 
-QImage CTipPanel::floodFilled(const QImage& source, const QPoint& seed, const QColor& color)
+QImage TipPanel::floodFilled(const QImage& source, const QPoint& seed, const QColor& color)
 {
     QImage image = source.convertToFormat(QImage::Format_RGB32);
     if (!image.rect().contains(seed))
@@ -98,7 +98,7 @@ QImage CTipPanel::floodFilled(const QImage& source, const QPoint& seed, const QC
     return image;
 }
 
-void CTipPanel::paintEvent(QPaintEvent*)
+void TipPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect panel = rect();

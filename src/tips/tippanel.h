@@ -5,7 +5,7 @@
 
 // The painted upper part of the tip dialog: a shaded strip with the bulb, the heading
 // "Did you know..." and the tip, word-wrapped in its rectangle.
-class CTipPanel : public QWidget
+class TipPanel : public QWidget
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ public:
     // Between the bulb's bottom edge and the line below it.
     static constexpr int LineGap = 6;
 
-    explicit CTipPanel(QWidget* parent = nullptr);
+    explicit TipPanel(QWidget* parent = nullptr);
 
     // Where the bulb's top-left corner and the tip's rectangle are, in the panel's pixels.
     void setPlaces(const QPoint& bulbPlace, const QRect& tipRect);

@@ -1,12 +1,12 @@
 #include "tips/tipsfile.h"
 
-#include "app/help/maker.h"
+#include "help/maker.h"
 
 #include <QFileInfo>
 
 #include <ctime>
 
-QStringList CTipsFile::builtInTips()
+QStringList TipsFile::builtInTips()
 {
     return {
         QStringLiteral("Quillory will store your passwords and keep them safe."),
@@ -25,16 +25,16 @@ QStringList CTipsFile::builtInTips()
     };
 }
 
-CTipsFile::CTipsFile(const QString& path) : m_path(path), m_file(path) {}
+TipsFile::TipsFile(const QString& path) : m_path(path), m_file(path) {}
 
-bool CTipsFile::open()
+bool TipsFile::open()
 {
     if (m_file.open(QIODevice::ReadOnly))
         return true;
     return create() && m_file.open(QIODevice::ReadOnly);
 }
 
-bool CTipsFile::create()
+bool TipsFile::create()
 {
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -45,7 +45,7 @@ bool CTipsFile::create()
     return file.write(text) == text.size() && file.flush();
 }
 
-QString CTipsFile::timeStamp() const
+QString TipsFile::timeStamp() const
 {
     const QFileInfo info(m_path);
     QDateTime time = info.birthTime();
@@ -54,7 +54,7 @@ QString CTipsFile::timeStamp() const
     return time.isValid() ? timeStampText(time) : QString();
 }
 
-QString CTipsFile::timeStampText(const QDateTime& time)
+QString TipsFile::timeStampText(const QDateTime& time)
 {
     const std::time_t seconds = static_cast<std::time_t>(time.toSecsSinceEpoch());
     char text[64] = {};
@@ -63,12 +63,12 @@ QString CTipsFile::timeStampText(const QDateTime& time)
     return QString::fromLatin1(text).trimmed();
 }
 
-bool CTipsFile::seek(qint64 position)
+bool TipsFile::seek(qint64 position)
 {
     return position >= 0 && m_file.seek(position);
 }
 
-QByteArray CTipsFile::readPiece()
+QByteArray TipsFile::readPiece()
 {
     char buffer[PieceSize + 1];
     const qint64 length = m_file.readLine(buffer, sizeof buffer);
@@ -89,7 +89,7 @@ QByteArray CTipsFile::readPiece()
     return piece;
 }
 
-bool CTipsFile::isTip(const QByteArray& piece)
+bool TipsFile::isTip(const QByteArray& piece)
 {
     if (piece.isEmpty())
         return false;
@@ -97,7 +97,7 @@ bool CTipsFile::isTip(const QByteArray& piece)
     return first != ' ' && first != '\t' && first != '\n' && first != ';';
 }
 
-CTipsFile::ReadResult CTipsFile::readNextTip()
+TipsFile::ReadResult TipsFile::readNextTip()
 {
     bool rewound = false;
     for (;;) {

@@ -8,7 +8,7 @@
 // The plain-text tips file: one tip per line. A line that begins with a blank, a tab, ";" or that
 // is empty is not a tip. Lines are read in pieces of at most 999 bytes, each piece counting as a
 // line of its own, and a carriage return before a line feed is dropped.
-class CTipsFile
+class TipsFile
 {
 public:
     static constexpr qint64 PieceSize = 999;
@@ -16,7 +16,7 @@ public:
     // The tips a new tips file is written with, in order.
     static QStringList builtInTips();
 
-    explicit CTipsFile(const QString& path);
+    explicit TipsFile(const QString& path);
 
     QString path() const { return m_path; }
 

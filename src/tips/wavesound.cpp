@@ -23,17 +23,17 @@ QUrl urlOf(const QString& source)
 
 } // namespace
 
-CWaveSound::CWaveSound(const QString& source)
+WaveSound::WaveSound(const QString& source)
 {
     load(source);
 }
 
-CWaveSound::~CWaveSound()
+WaveSound::~WaveSound()
 {
     release();
 }
 
-bool CWaveSound::load(const QString& source)
+bool WaveSound::load(const QString& source)
 {
     release();
     QFile file(source);
@@ -47,7 +47,7 @@ bool CWaveSound::load(const QString& source)
     return true;
 }
 
-bool CWaveSound::play(bool loop)
+bool WaveSound::play(bool loop)
 {
     if (!isLoaded())
         return false;
@@ -65,13 +65,13 @@ bool CWaveSound::play(bool loop)
     return true;
 }
 
-void CWaveSound::stop()
+void WaveSound::stop()
 {
     if (m_effect)
         m_effect->stop();
 }
 
-void CWaveSound::release()
+void WaveSound::release()
 {
     stop();
     m_effect.reset();

@@ -9,17 +9,17 @@ class QSoundEffect;
 
 // One short WAVE sound, played without waiting for it to end. Nothing is reported when there is
 // no sound device or playing fails; the sound simply stays silent.
-class CWaveSound
+class WaveSound
 {
 public:
     // The lock sound, compiled into the program.
-    static constexpr const char* LockSound = ":/sound/lock.wav";
+    static constexpr const char* LockSoundResource = ":/sound/lock.wav";
 
     // Starts empty and loads the sound; loaded or not, the object is there.
-    explicit CWaveSound(const QString& source = QString::fromLatin1(LockSound));
-    ~CWaveSound();
-    CWaveSound(const CWaveSound&) = delete;
-    CWaveSound& operator=(const CWaveSound&) = delete;
+    explicit WaveSound(const QString& source = QString::fromLatin1(LockSoundResource));
+    ~WaveSound();
+    WaveSound(const WaveSound&) = delete;
+    WaveSound& operator=(const WaveSound&) = delete;
 
     // Releases what is held, then takes the RIFF WAVE sound at source (a resource path or a
     // file). False, and nothing loaded, when it is missing or not a WAVE sound.

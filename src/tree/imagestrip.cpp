@@ -3,13 +3,13 @@
 #include <QBitmap>
 #include <QPainter>
 
-const QColor& CImageStrip::maskColor()
+const QColor& ImageStrip::maskColor()
 {
     static const QColor green(0, 255, 0);
     return green;
 }
 
-CImageStrip::CImageStrip(QSize cell, int count, const Painter& paint)
+ImageStrip::ImageStrip(QSize cell, int count, const Painter& paint)
     : m_cell(cell), m_count(count), m_image(cell.width() * count, cell.height(), QImage::Format_RGB32)
 {
     m_image.fill(maskColor());
@@ -37,14 +37,14 @@ CImageStrip::CImageStrip(QSize cell, int count, const Painter& paint)
     }
 }
 
-QPixmap CImageStrip::pixmap(int index) const
+QPixmap ImageStrip::pixmap(int index) const
 {
     if (index < 0 || index >= m_count)
         return {};
     return m_icons[std::size_t(index)].pixmap(m_cell);
 }
 
-QIcon CImageStrip::icon(int index) const
+QIcon ImageStrip::icon(int index) const
 {
     if (index < 0 || index >= m_count)
         return {};

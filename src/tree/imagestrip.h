@@ -13,7 +13,7 @@ class QPainter;
 // A row of equally sized pictures in one bitmap, pure green (0, 255, 0) standing for
 // transparent. Each picture is handed out as a pixmap with that colour masked off, and as an icon
 // that looks the same whether its item is selected or not.
-class CImageStrip
+class ImageStrip
 {
 public:
     static const QColor& maskColor();
@@ -21,7 +21,7 @@ public:
     // Paints picture i with the painter's origin at the picture's top left corner.
     using Painter = std::function<void(QPainter& painter, int index)>;
 
-    CImageStrip(QSize cell, int count, const Painter& paint);
+    ImageStrip(QSize cell, int count, const Painter& paint);
 
     int count() const { return m_count; }
     QSize cellSize() const { return m_cell; }

@@ -1,60 +1,60 @@
 #include "tree/recordlock.h"
 
-#include "app/messageservice.h"
-#include "app/promptservice.h"
 #include "document/hierarchymodel.h"
 #include "security/secretwipe.h"
+#include "services/messageservice.h"
+#include "services/promptservice.h"
 
 #include <QTreeView>
 
 #include <utility>
 
-CRecordLock::CRecordLock(QTreeView& view, QObject* parent) : QObject(parent), m_view(view)
+RecordLock::RecordLock(QTreeView& view, QObject* parent) : QObject(parent), m_view(view)
 {
     // The Lock and Unlock commands tell a reported change of the root from none at all.
     connect(&view, &QTreeView::expanded, this, [this] { m_expandNotified = true; });
     connect(&view, &QTreeView::collapsed, this, [this] { m_expandNotified = true; });
 }
 
-CRecordLock::~CRecordLock() = default;
+RecordLock::~RecordLock() = default;
 
-void CRecordLock::setSettings(CSettings* settings)
+void RecordLock::setSettings(Settings* settings)
 {
     m_settings = settings ? settings : &m_ownSettings;
 }
 
 // ---- the tree -----------------------------------------------------------------------------------
 
-CHierarchyModel* CRecordLock::model() const
+HierarchyModel* RecordLock::model() const
 {
-    return qobject_cast<CHierarchyModel*>(m_view.model());
+    return qobject_cast<HierarchyModel*>(m_view.model());
 }
 
-QModelIndex CRecordLock::rootItem() const
+QModelIndex RecordLock::rootItem() const
 {
-    const CHierarchyModel* hierarchy = model();
+    const HierarchyModel* hierarchy = model();
     return hierarchy ? hierarchy->root() : QModelIndex();
 }
 
-bool CRecordLock::hasFolders() const
+bool RecordLock::hasFolders() const
 {
-    const CHierarchyModel* hierarchy = model();
+    const HierarchyModel* hierarchy = model();
     return hierarchy && hierarchy->folderCount() > 0;
 }
 
-void CRecordLock::selectRoot()
+void RecordLock::selectRoot()
 {
     const QModelIndex root = rootItem();
     if (root.isValid() && m_view.selectionModel())
         m_view.selectionModel()->setCurrentIndex(root, QItemSelectionModel::ClearAndSelect);
 }
 
-QWidget* CRecordLock::dialogParent() const
+QWidget* RecordLock::dialogParent() const
 {
     return m_view.window();
 }
 
-void CRecordLock::setLocked(bool locked)
+void RecordLock::setLocked(bool locked)
 {
     if (m_locked == locked)
         return;
@@ -64,7 +64,7 @@ void CRecordLock::setLocked(bool locked)
 
 // ---- the lock -----------------------------------------------------------------------------------
 
-bool CRecordLock::IsLocked()
+bool RecordLock::isLocked()
 {
     if (!hasFolders()) {
         m_firstPasswordDeferred = false;
@@ -74,19 +74,19 @@ bool CRecordLock::IsLocked()
     return m_locked || !m_view.isExpanded(rootItem());
 }
 
-bool CRecordLock::LockRecords(bool collapse)
+bool RecordLock::lockRecords(bool collapse)
 {
     return lock(collapse, true);
 }
 
-bool CRecordLock::lock(bool collapse, bool offerPassword)
+bool RecordLock::lock(bool collapse, bool offerPassword)
 {
     m_view.setFocus();
     selectRoot();
     if (!hasFolders())
         return false;
 
-    CSettings& settings = *m_settings;
+    Settings& settings = *m_settings;
     // The first lock offers to set a password; without one the lock still goes ahead.
     if (offerPassword && settings.promptForUnlockPassword && settings.unlockPassword.isEmpty())
         askFirstPassword();
@@ -99,10 +99,10 @@ bool CRecordLock::lock(bool collapse, bool offerPassword)
     return true;
 }
 
-void CRecordLock::askFirstPassword()
+void RecordLock::askFirstPassword()
 {
     std::optional<QByteArray> typed =
-        CPromptService::askUnlockPassword({m_settings, /*warnOnCancel=*/true, dialogParent()});
+        PromptService::askUnlockPassword({m_settings, /*warnOnCancel=*/true, dialogParent()});
     if (!typed)
         return;
     if (!typed->isEmpty())
@@ -110,14 +110,14 @@ void CRecordLock::askFirstPassword()
     wipeSecret(*typed);
 }
 
-void CRecordLock::adoptPassword(const QByteArray& password)
+void RecordLock::adoptPassword(const QByteArray& password)
 {
-    CSettings& settings = *m_settings;
+    Settings& settings = *m_settings;
     settings.unlockPassword = password;
     // A password on its own guards the running program only; the file stays readable by anyone
     // with the program unless it is keyed with the password too.
     if (!settings.encryptFileWithPassword &&
-        CMessageService::ask(QString::fromLatin1(EncipherQuestion)) == MessageAnswer::Yes)
+        MessageService::ask(QString::fromLatin1(EncipherQuestion)) == MessageAnswer::Yes)
         settings.encryptFileWithPassword = true;
     // The file is keyed with the password, so it needs saving anew.
     if (settings.encryptFileWithPassword && model())
@@ -125,11 +125,11 @@ void CRecordLock::adoptPassword(const QByteArray& password)
     emit keyChanged();
 }
 
-bool CRecordLock::ConfirmUnlock()
+bool RecordLock::confirmUnlock()
 {
     if (!hasFolders())
         return false;
-    CSettings& settings = *m_settings;
+    Settings& settings = *m_settings;
     const bool deferred = std::exchange(m_firstPasswordDeferred, false);
     if (deferred && settings.promptForUnlockPassword && settings.unlockPassword.isEmpty()) {
         // The question an idle lock held back; as at a lock, the answer does not stop the unlock.
@@ -137,7 +137,7 @@ bool CRecordLock::ConfirmUnlock()
     } else if (!settings.unlockPassword.isEmpty()) {
         // The dialog itself refuses a wrong password; only OK with the right one comes back.
         std::optional<QByteArray> typed =
-            CPromptService::askPassword({&settings, /*check=*/true, QString(), dialogParent()});
+            PromptService::askPassword({&settings, /*check=*/true, QString(), dialogParent()});
         if (!typed)
             return false;
         wipeSecret(*typed);
@@ -146,40 +146,40 @@ bool CRecordLock::ConfirmUnlock()
     return true;
 }
 
-void CRecordLock::lockCommand()
+void RecordLock::lockCommand()
 {
     runLockCommand(true);
 }
 
-bool CRecordLock::runLockCommand(bool offerPassword)
+bool RecordLock::runLockCommand(bool offerPassword)
 {
     m_expandNotified = false;
     if (!lock(true, offerPassword))
         return false;
     // Collapsing a root that was already closed reports nothing; its picture is set here instead.
     if (!m_expandNotified)
-        model()->setImage(rootItem(), CHierarchyModel::ImageRootClosed);
+        model()->setImage(rootItem(), HierarchyModel::ImageRootClosed);
     return true;
 }
 
-void CRecordLock::idleLock()
+void RecordLock::idleLock()
 {
     const bool wouldAsk = m_settings->promptForUnlockPassword && m_settings->unlockPassword.isEmpty();
     if (runLockCommand(false) && wouldAsk)
         m_firstPasswordDeferred = true;
 }
 
-void CRecordLock::unlockCommand()
+void RecordLock::unlockCommand()
 {
     m_expandNotified = false;
-    if (!ConfirmUnlock())
+    if (!confirmUnlock())
         return;
     m_view.expand(rootItem());
     if (!m_expandNotified)
-        model()->setImage(rootItem(), CHierarchyModel::ImageRootOpen);
+        model()->setImage(rootItem(), HierarchyModel::ImageRootOpen);
 }
 
-void CRecordLock::SetLockState(bool locked)
+void RecordLock::setLockState(bool locked)
 {
     // A question held back for the document that was open goes with it.
     m_firstPasswordDeferred = false;
@@ -195,39 +195,39 @@ void CRecordLock::SetLockState(bool locked)
     setLocked(locked);
 }
 
-bool CRecordLock::mayExpandRoot()
+bool RecordLock::mayExpandRoot()
 {
-    return ConfirmUnlock();
+    return confirmUnlock();
 }
 
-void CRecordLock::rootCollapsing()
+void RecordLock::rootCollapsing()
 {
     // The root is closing already: no collapse of its own.
-    LockRecords(false);
+    lockRecords(false);
 }
 
 // ---- Change Password ----------------------------------------------------------------------------
 
-void CRecordLock::changePassword()
+void RecordLock::changePassword()
 {
-    CSettings& settings = *m_settings;
+    Settings& settings = *m_settings;
     if (!settings.unlockPassword.isEmpty()) {
         std::optional<QByteArray> typed =
-            CPromptService::askPassword({&settings, /*check=*/true, QString(), dialogParent()});
+            PromptService::askPassword({&settings, /*check=*/true, QString(), dialogParent()});
         if (!typed)
             return;
         wipeSecret(*typed);
     }
     std::optional<QByteArray> chosen =
-        CPromptService::askUnlockPassword({&settings, /*warnOnCancel=*/false, dialogParent()});
+        PromptService::askUnlockPassword({&settings, /*warnOnCancel=*/false, dialogParent()});
     if (!chosen)
         return;
 
-    CHierarchyModel* hierarchy = model();
+    HierarchyModel* hierarchy = model();
     if (!chosen->isEmpty()) {
         adoptPassword(*chosen);
         wipeSecret(*chosen);
-        CMessageService::show(QString::fromLatin1(PasswordChangedMessage), MessageIcon::Information);
+        MessageService::show(QString::fromLatin1(PasswordChangedMessage), MessageIcon::Information);
         return;
     }
     // Removing the password changes the file's key just as much as setting one, so a file keyed
@@ -239,14 +239,14 @@ void CRecordLock::changePassword()
     emit keyChanged();
 }
 
-void CRecordLock::tellLocked()
+void RecordLock::tellLocked()
 {
-    CMessageService::show(QString::fromLatin1(LockedMessage), MessageIcon::Stop);
+    MessageService::show(QString::fromLatin1(LockedMessage), MessageIcon::Stop);
 }
 
 // ---- commands -----------------------------------------------------------------------------------
 
-bool CRecordLock::handleCommand(CommandId id)
+bool RecordLock::handleCommand(CommandId id)
 {
     switch (id) {
     case CommandId::Lock:
@@ -263,14 +263,14 @@ bool CRecordLock::handleCommand(CommandId id)
     }
 }
 
-bool CRecordLock::updateCommand(CommandId id, CCommandState& state)
+bool RecordLock::updateCommand(CommandId id, CommandState& state)
 {
     switch (id) {
     case CommandId::Lock:
-        state.enabled = !IsLocked();
+        state.enabled = !isLocked();
         return true;
     case CommandId::Unlock:
-        state.enabled = IsLocked();
+        state.enabled = isLocked();
         return true;
     default:
         return false;

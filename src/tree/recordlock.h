@@ -1,20 +1,20 @@
 #pragma once
 
-#include "app/command.h"
-#include "app/settings.h"
+#include "services/command.h"
+#include "services/settings.h"
 
 #include <QObject>
 
 #include <functional>
 
-class CHierarchyModel;
+class HierarchyModel;
 class QTreeView;
 
 // The lock over the records of the open document, held for the tree. While the records are locked
 // the tree shows only its root, collapsed; unlocking asks for the unlock password when one is set.
 // The tree forwards its lock operations here, asks mayExpandRoot() before the user opens the
 // root and calls rootCollapsing() before the user closes it.
-class CRecordLock : public QObject, public CCommandTarget
+class RecordLock : public QObject, public CommandTarget
 {
     Q_OBJECT
 
@@ -28,25 +28,25 @@ public:
 
     // Works on the view's model, which must be the document's hierarchy. Until settings are
     // given, the lock keeps its own defaults.
-    explicit CRecordLock(QTreeView& view, QObject* parent = nullptr);
-    ~CRecordLock() override;
+    explicit RecordLock(QTreeView& view, QObject* parent = nullptr);
+    ~RecordLock() override;
 
     // The main window's settings: the unlock password and the options read here. Not owned.
-    void setSettings(CSettings* settings);
+    void setSettings(Settings* settings);
     // Run at the end of each lock while "Use sound effects" is on; the tree plays its lock sound.
     void setLockSound(std::function<void()> play) { m_playLockSound = std::move(play); }
 
     // Locked while the flag is on or while the root, having folders, is collapsed. An empty
     // document is never locked: the flag goes off.
-    bool IsLocked();
+    bool isLocked();
     // Selects the root and locks, asking for a first password where the options say so; false
     // on a document without folders.
-    bool LockRecords(bool collapse);
+    bool lockRecords(bool collapse);
     // Asks for the unlock password when there is one; true (and the flag off) when unlocking may go
     // ahead.
-    bool ConfirmUnlock();
+    bool confirmUnlock();
     // Locks or unlocks without asking the user anything.
-    void SetLockState(bool locked);
+    void setLockState(bool locked);
 
     // The Lock and Unlock commands.
     void lockCommand();
@@ -72,9 +72,9 @@ public:
     // "Sorry, records are locked", for every command that refuses.
     static void tellLocked();
 
-    // CCommandTarget: Lock, Unlock and Change Password; Lock and Unlock enabled by the state.
+    // CommandTarget: Lock, Unlock and Change Password; Lock and Unlock enabled by the state.
     bool handleCommand(CommandId id) override;
-    bool updateCommand(CommandId id, CCommandState& state) override;
+    bool updateCommand(CommandId id, CommandState& state) override;
 
 signals:
     // The locked flag changed.
@@ -83,7 +83,7 @@ signals:
     void keyChanged();
 
 private:
-    CHierarchyModel* model() const;
+    HierarchyModel* model() const;
     QModelIndex rootItem() const;
     bool hasFolders() const;
     void setLocked(bool locked);
@@ -97,8 +97,8 @@ private:
     QWidget* dialogParent() const;
 
     QTreeView& m_view;
-    CSettings m_ownSettings;
-    CSettings* m_settings = &m_ownSettings;
+    Settings m_ownSettings;
+    Settings* m_settings = &m_ownSettings;
     std::function<void()> m_playLockSound;
     bool m_locked = false;
     bool m_expandNotified = false;

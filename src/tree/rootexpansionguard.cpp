@@ -1,7 +1,7 @@
 #include "tree/rootexpansionguard.h"
 
-#include "app/activity.h"
 #include "document/hierarchymodel.h"
+#include "services/activity.h"
 #include "tree/recordlock.h"
 
 #include <QCoreApplication>
@@ -13,26 +13,26 @@ namespace {
 
 QModelIndex rootOf(const QTreeView& view)
 {
-    const auto* model = qobject_cast<const CHierarchyModel*>(view.model());
+    const auto* model = qobject_cast<const HierarchyModel*>(view.model());
     return model ? model->root() : QModelIndex();
 }
 
 } // namespace
 
-CRootExpansionGuard::CRootExpansionGuard(QTreeView& view, CRecordLock& lock)
+RootExpansionGuard::RootExpansionGuard(QTreeView& view, RecordLock& lock)
     : QObject(&view), m_view(view), m_lock(lock)
 {
     view.installEventFilter(this);
     view.viewport()->installEventFilter(this);
 }
 
-bool CRootExpansionGuard::rootHasChildren() const
+bool RootExpansionGuard::rootHasChildren() const
 {
     const QModelIndex root = rootOf(m_view);
     return root.isValid() && m_view.model()->rowCount(root) > 0;
 }
 
-QRect CRootExpansionGuard::rootButtonArea() const
+QRect RootExpansionGuard::rootButtonArea() const
 {
     // The branch column left of a top-level item holds its plus or minus button.
     const QModelIndex root = rootOf(m_view);
@@ -44,7 +44,7 @@ QRect CRootExpansionGuard::rootButtonArea() const
     return QRect(item.left() - m_view.indentation(), item.top(), m_view.indentation(), item.height());
 }
 
-void CRootExpansionGuard::toggleRoot()
+void RootExpansionGuard::toggleRoot()
 {
     const QModelIndex root = rootOf(m_view);
     if (m_view.isExpanded(root)) {
@@ -55,7 +55,7 @@ void CRootExpansionGuard::toggleRoot()
     }
 }
 
-bool CRootExpansionGuard::eventFilter(QObject* watched, QEvent* event)
+bool RootExpansionGuard::eventFilter(QObject* watched, QEvent* event)
 {
     // Only the user's keys and clicks concern the root: every other event goes by without a word
     // to the view or its model.
@@ -76,12 +76,12 @@ bool CRootExpansionGuard::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-bool CRootExpansionGuard::isGuarding() const
+bool RootExpansionGuard::isGuarding() const
 {
     return !m_forwarding && m_view.itemsExpandable() && rootHasChildren();
 }
 
-bool CRootExpansionGuard::onKey(QKeyEvent* event)
+bool RootExpansionGuard::onKey(QKeyEvent* event)
 {
     const QModelIndex root = rootOf(m_view);
     if (m_view.currentIndex() != root)
@@ -103,7 +103,7 @@ bool CRootExpansionGuard::onKey(QKeyEvent* event)
     }
 }
 
-bool CRootExpansionGuard::onMouse(QMouseEvent* event)
+bool RootExpansionGuard::onMouse(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
@@ -116,7 +116,7 @@ bool CRootExpansionGuard::onMouse(QMouseEvent* event)
         // The tree opens or closes on the press or on the release, as its style says: both are
         // kept from it, and the press does the work. A password prompt may run in between.
         if (event->type() == QEvent::MouseButtonPress) {
-            CActivity::instance().RestartIdleTimer();
+            Activity::instance().restartIdleTimer();
             toggleRoot();
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             toggleRoot();

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CRecordLock;
+class RecordLock;
 class QKeyEvent;
 class QMouseEvent;
 class QTreeView;
@@ -12,7 +12,7 @@ class QTreeView;
 // the + - * Right and Left keys while it is current) are caught before the tree sees them. Opening
 // asks the lock first and is refused when unlocking is; closing locks first. Programmatic
 // expanding and collapsing are not affected.
-class CRootExpansionGuard : public QObject
+class RootExpansionGuard : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ public:
     // Watches the view and its viewport from now on; a child of the view. Its owner destroys it
     // before the view's own destructor starts (a member of the view's class, or an object declared
     // after the view): a view being torn down still sends events, and is no longer a tree view.
-    CRootExpansionGuard(QTreeView& view, CRecordLock& lock);
+    RootExpansionGuard(QTreeView& view, RecordLock& lock);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,7 +37,7 @@ private:
     QRect rootButtonArea() const;
 
     QTreeView& m_view;
-    CRecordLock& m_lock;
+    RecordLock& m_lock;
     // Set while a double click is handed on to the tree.
     bool m_forwarding = false;
 };

@@ -1,11 +1,11 @@
 #include "tree/treecommands.h"
 
-#include "app/messageservice.h"
-#include "app/settings.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
-#include "tree/addrecorddlg.h"
-#include "tree/newfolderdlg.h"
+#include "services/messageservice.h"
+#include "services/settings.h"
+#include "tree/addrecorddialog.h"
+#include "tree/newfolderdialog.h"
 #include "tree/recordlock.h"
 
 #include <QPersistentModelIndex>
@@ -29,53 +29,52 @@ const char* kindWord(qint32 kind)
 
 void showFailure(const char* text)
 {
-    CMessageService::show(QString::fromLatin1(text), MessageIcon::Exclamation);
+    MessageService::show(QString::fromLatin1(text), MessageIcon::Exclamation);
 }
 
 bool confirmed(const QString& text)
 {
-    return CMessageService::ask(text, MessageButtons::YesNo, MessageAnswer::No) == MessageAnswer::Yes;
+    return MessageService::ask(text, MessageButtons::YesNo, MessageAnswer::No) == MessageAnswer::Yes;
 }
 
 } // namespace
 
-CTreeCommands::CTreeCommands(QTreeView& view, const CSettings& settings) : m_view(view), m_settings(&settings)
-{}
+TreeCommands::TreeCommands(QTreeView& view, const Settings& settings) : m_view(view), m_settings(&settings) {}
 
-CTreeCommands::CTreeCommands(QTreeView& view) : m_view(view) {}
+TreeCommands::TreeCommands(QTreeView& view) : m_view(view) {}
 
 // ---- the tree -----------------------------------------------------------------------------------
 
-CHierarchyModel* CTreeCommands::model() const
+HierarchyModel* TreeCommands::model() const
 {
-    return qobject_cast<CHierarchyModel*>(m_view.model());
+    return qobject_cast<HierarchyModel*>(m_view.model());
 }
 
-bool CTreeCommands::locked() const
+bool TreeCommands::locked() const
 {
     return m_isLocked && m_isLocked();
 }
 
-QModelIndex CTreeCommands::selected() const
+QModelIndex TreeCommands::selected() const
 {
     return m_view.currentIndex();
 }
 
-bool CTreeCommands::stillSelected(const QPersistentModelIndex& item) const
+bool TreeCommands::stillSelected(const QPersistentModelIndex& item) const
 {
     // The question may have waited while the idle lock closed the tree, or the item went.
     return item.isValid() && selected() == item && !locked();
 }
 
-bool CTreeCommands::lockedMeanwhile() const
+bool TreeCommands::lockedMeanwhile() const
 {
     if (!locked())
         return false;
-    CRecordLock::tellLocked();
+    RecordLock::tellLocked();
     return true;
 }
 
-bool CTreeCommands::select(const QModelIndex& item)
+bool TreeCommands::select(const QModelIndex& item)
 {
     if (!item.isValid() || item.model() != m_view.model() || !m_view.selectionModel())
         return false;
@@ -83,7 +82,7 @@ bool CTreeCommands::select(const QModelIndex& item)
     return true;
 }
 
-void CTreeCommands::showItem(const QModelIndex& item)
+void TreeCommands::showItem(const QModelIndex& item)
 {
     select(item);
     // Scrolling to it opens its folder when that is closed.
@@ -92,19 +91,19 @@ void CTreeCommands::showItem(const QModelIndex& item)
 
 // ---- create and add -----------------------------------------------------------------------------
 
-void CTreeCommands::createFolder()
+void TreeCommands::createFolder()
 {
-    CHierarchyModel* hierarchy = model();
+    HierarchyModel* hierarchy = model();
     if (!hierarchy)
         return;
     if (locked()) {
-        CRecordLock::tellLocked();
+        RecordLock::tellLocked();
         return;
     }
-    CNewFolderDlg dialog(m_view.window());
+    NewFolderDialog dialog(m_view.window());
     if (m_runDialog(dialog) != QDialog::Accepted || lockedMeanwhile())
         return;
-    const QModelIndex folder = hierarchy->AddFolder(dialog.folderName(), dialog.folderKind());
+    const QModelIndex folder = hierarchy->addFolder(dialog.folderName(), dialog.folderKind());
     if (!folder.isValid()) {
         showFailure("Failed to create folder");
         return;
@@ -112,25 +111,25 @@ void CTreeCommands::createFolder()
     showItem(folder);
 }
 
-void CTreeCommands::addRecord()
+void TreeCommands::addRecord()
 {
-    CHierarchyModel* hierarchy = model();
+    HierarchyModel* hierarchy = model();
     if (!hierarchy)
         return;
     if (locked()) {
-        CRecordLock::tellLocked();
+        RecordLock::tellLocked();
         return;
     }
-    CAddRecordDlg dialog(*hierarchy, m_view.window());
+    AddRecordDialog dialog(*hierarchy, m_view.window());
     if (m_runDialog(dialog) != QDialog::Accepted || lockedMeanwhile())
         return;
     // Exactly as typed: a name in other letter case is another folder.
-    const QModelIndex folder = hierarchy->FindFolder(dialog.folderName(), true, true, 0);
+    const QModelIndex folder = hierarchy->findFolder(dialog.folderName(), true, true, 0);
     if (!folder.isValid()) {
         showFailure("Specified folder does not exist");
         return;
     }
-    const QModelIndex record = hierarchy->AddRecord(folder, dialog.recordName());
+    const QModelIndex record = hierarchy->addRecord(folder, dialog.recordName());
     if (!record.isValid()) {
         showFailure("Failed to add record");
         return;
@@ -138,23 +137,23 @@ void CTreeCommands::addRecord()
     showItem(record);
 }
 
-QByteArray CTreeCommands::newRecordName(const CHierarchyModel& model, const QModelIndex& folder)
+QByteArray TreeCommands::newRecordName(const HierarchyModel& model, const QModelIndex& folder)
 {
     const QString word = QString::fromLatin1(kindWord(model.folderKind(folder)));
     for (int k = 1;; ++k) {
         const QByteArray name = QStringLiteral("New %1 %2").arg(word).arg(k).toLatin1();
-        if (!model.FindRecord(folder, name, true, true, 0).isValid())
+        if (!model.findRecord(folder, name, true, true, 0).isValid())
             return name;
     }
 }
 
-void CTreeCommands::newRecord()
+void TreeCommands::newRecord()
 {
-    CHierarchyModel* hierarchy = model();
+    HierarchyModel* hierarchy = model();
     const QModelIndex folder = selected();
-    if (!hierarchy || !hierarchy->IsFolder(folder))
+    if (!hierarchy || !hierarchy->isFolder(folder))
         return;
-    const QModelIndex record = hierarchy->AddRecord(folder, newRecordName(*hierarchy, folder));
+    const QModelIndex record = hierarchy->addRecord(folder, newRecordName(*hierarchy, folder));
     if (!record.isValid()) {
         showFailure("Failed to add record");
         return;
@@ -166,34 +165,34 @@ void CTreeCommands::newRecord()
 
 // ---- rename -------------------------------------------------------------------------------------
 
-void CTreeCommands::renameSelected(bool folder)
+void TreeCommands::renameSelected(bool folder)
 {
-    const CHierarchyModel* hierarchy = model();
+    const HierarchyModel* hierarchy = model();
     const QModelIndex item = selected();
-    if (!hierarchy || !(folder ? hierarchy->IsFolder(item) : hierarchy->IsRecord(item)))
+    if (!hierarchy || !(folder ? hierarchy->isFolder(item) : hierarchy->isRecord(item)))
         return;
     m_view.setFocus();
     m_view.edit(item);
 }
 
-void CTreeCommands::renameFolder()
+void TreeCommands::renameFolder()
 {
     renameSelected(true);
 }
 
-void CTreeCommands::renameRecord()
+void TreeCommands::renameRecord()
 {
     renameSelected(false);
 }
 
 // ---- delete -------------------------------------------------------------------------------------
 
-void CTreeCommands::deleteFolder()
+void TreeCommands::deleteFolder()
 {
-    CHierarchyModel* hierarchy = model();
+    HierarchyModel* hierarchy = model();
     // Held across the question, whatever moves meanwhile.
     const QPersistentModelIndex folder = selected();
-    if (!hierarchy || !hierarchy->IsFolder(folder))
+    if (!hierarchy || !hierarchy->isFolder(folder))
         return;
     if (m_settings->confirmDeleteFolder &&
         !confirmed(QStringLiteral("This will remove entire folder \"%1\"\nAre you sure?")
@@ -201,51 +200,51 @@ void CTreeCommands::deleteFolder()
         return;
     if (!stillSelected(folder))
         return;
-    hierarchy->DeleteFolder(folder);
+    hierarchy->deleteFolder(folder);
 }
 
-void CTreeCommands::deleteRecord()
+void TreeCommands::deleteRecord()
 {
-    CHierarchyModel* hierarchy = model();
+    HierarchyModel* hierarchy = model();
     const QPersistentModelIndex record = selected();
-    if (!hierarchy || !hierarchy->IsRecord(record))
+    if (!hierarchy || !hierarchy->isRecord(record))
         return;
     if (m_settings->confirmDeleteRecord && !confirmed(QStringLiteral("This will remove \"%1\"\nAre you sure?")
                                                           .arg(Texts::decode(hierarchy->label(record)))))
         return;
     if (!stillSelected(record))
         return;
-    hierarchy->DeleteRecord(record);
+    hierarchy->deleteRecord(record);
 }
 
 // ---- the keys -----------------------------------------------------------------------------------
 
-void CTreeCommands::insertNew()
+void TreeCommands::insertNew()
 {
-    const CHierarchyModel* hierarchy = model();
+    const HierarchyModel* hierarchy = model();
     m_view.setFocus();
     const QModelIndex item = selected();
     if (!hierarchy || !item.isValid())
         return;
-    if (hierarchy->IsRoot(item)) {
+    if (hierarchy->isRoot(item)) {
         createFolder();
         return;
     }
-    const QModelIndex folder = hierarchy->IsFolder(item) ? item : item.parent();
+    const QModelIndex folder = hierarchy->isFolder(item) ? item : item.parent();
     if (select(folder))
         newRecord();
 }
 
-void CTreeCommands::deleteItem()
+void TreeCommands::deleteItem()
 {
-    const CHierarchyModel* hierarchy = model();
+    const HierarchyModel* hierarchy = model();
     m_view.setFocus();
     const QModelIndex item = selected();
-    if (!hierarchy || !item.isValid() || hierarchy->IsRoot(item))
+    if (!hierarchy || !item.isValid() || hierarchy->isRoot(item))
         return;
     if (!select(item))
         return;
-    if (hierarchy->IsFolder(item))
+    if (hierarchy->isFolder(item))
         deleteFolder();
     else
         deleteRecord();
@@ -253,7 +252,7 @@ void CTreeCommands::deleteItem()
 
 // ---- commands -----------------------------------------------------------------------------------
 
-bool CTreeCommands::handleCommand(CommandId id)
+bool TreeCommands::handleCommand(CommandId id)
 {
     switch (id) {
     case CommandId::CreateFolder:

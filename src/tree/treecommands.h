@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/command.h"
-#include "app/settings.h"
-#include "tree/dialogrunner.h"
+#include "services/command.h"
+#include "services/settings.h"
+#include "widgets/dialogrunner.h"
 
 #include <QByteArray>
 #include <QModelIndex>
@@ -10,23 +10,23 @@
 
 #include <functional>
 
-class CHierarchyModel;
+class HierarchyModel;
 class QTreeView;
 
 // The user's commands that change the hierarchy: create a folder, add a record through a dialog,
 // insert a new automatically named record, rename, and delete, with the Alt+Ins and Alt+Del keys.
 // They work on the tree's model and selection, whichever way they were chosen; those that must
 // not run while the records are locked ask the lock themselves.
-class CTreeCommands : public CCommandTarget
+class TreeCommands : public CommandTarget
 {
 public:
     // The view's model must be the document's hierarchy. The settings are the main window's; until
     // they are given, the commands keep their own defaults.
-    CTreeCommands(QTreeView& view, const CSettings& settings);
-    explicit CTreeCommands(QTreeView& view);
+    TreeCommands(QTreeView& view, const Settings& settings);
+    explicit TreeCommands(QTreeView& view);
 
     // The main window's settings; not owned. None brings back the defaults.
-    void setSettings(const CSettings* settings) { m_settings = settings ? settings : &m_ownSettings; }
+    void setSettings(const Settings* settings) { m_settings = settings ? settings : &m_ownSettings; }
 
     // Whether the records are locked now; without it they never are.
     void setLockedQuery(std::function<bool()> isLocked) { m_isLocked = std::move(isLocked); }
@@ -46,13 +46,13 @@ public:
     void deleteItem();
 
     // "New Password 1", "New Misc 3", ...: the first such name no record of the folder bears.
-    static QByteArray newRecordName(const CHierarchyModel& model, const QModelIndex& folder);
+    static QByteArray newRecordName(const HierarchyModel& model, const QModelIndex& folder);
 
-    // CCommandTarget: the editing commands by their identifiers.
+    // CommandTarget: the editing commands by their identifiers.
     bool handleCommand(CommandId id) override;
 
 private:
-    CHierarchyModel* model() const;
+    HierarchyModel* model() const;
     bool locked() const;
     QModelIndex selected() const;
     // After a question or a dialog, before acting: whether the item still exists, is still the
@@ -65,8 +65,8 @@ private:
     void renameSelected(bool folder);
 
     QTreeView& m_view;
-    CSettings m_ownSettings;
-    const CSettings* m_settings = &m_ownSettings;
+    Settings m_ownSettings;
+    const Settings* m_settings = &m_ownSettings;
     std::function<bool()> m_isLocked;
     DialogRunner m_runDialog = execDialog;
 };

@@ -10,7 +10,7 @@ constexpr const char* Separator = nullptr;
 
 } // namespace
 
-CTreeContextMenus::CTreeContextMenus(QWidget* owner) : QObject(owner)
+TreeContextMenus::TreeContextMenus(QWidget* owner) : QObject(owner)
 {
     m_root = build(owner, {{"&Unlock", CommandId::Unlock},
                            {"&Lock", CommandId::Lock},
@@ -24,8 +24,7 @@ CTreeContextMenus::CTreeContextMenus(QWidget* owner) : QObject(owner)
     action(Level::Root, CommandId::CreateFolder)->setStatusTip(QStringLiteral("Create a new folder"));
 }
 
-QMenu* CTreeContextMenus::build(QWidget* owner,
-                                std::initializer_list<std::pair<const char*, CommandId>> items)
+QMenu* TreeContextMenus::build(QWidget* owner, std::initializer_list<std::pair<const char*, CommandId>> items)
 {
     auto* menu = new QMenu(owner);
     for (const auto& [caption, id] : items) {
@@ -41,7 +40,7 @@ QMenu* CTreeContextMenus::build(QWidget* owner,
     return menu;
 }
 
-QMenu* CTreeContextMenus::menu(Level level) const
+QMenu* TreeContextMenus::menu(Level level) const
 {
     switch (level) {
     case Level::Folder:
@@ -54,7 +53,7 @@ QMenu* CTreeContextMenus::menu(Level level) const
     return m_root;
 }
 
-QAction* CTreeContextMenus::action(Level level, CommandId id) const
+QAction* TreeContextMenus::action(Level level, CommandId id) const
 {
     for (QAction* each : menu(level)->actions()) {
         if (!each->isSeparator() && each->data().value<CommandId>() == id)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command.h"
+#include "services/command.h"
 
 #include <QObject>
 
@@ -10,7 +10,7 @@ class QWidget;
 
 // The tree's three pop-up menus, one per level. Choosing an item announces its command; the main
 // window routes it, the tree first.
-class CTreeContextMenus : public QObject
+class TreeContextMenus : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ public:
     enum class Level { Root, Folder, Record };
 
     // The menus are children of the given widget.
-    explicit CTreeContextMenus(QWidget* owner);
+    explicit TreeContextMenus(QWidget* owner);
 
     QMenu* menu(Level level) const;
     // The action of a command in one level's menu, or none.

@@ -52,11 +52,11 @@ void polygon(QPainter& p, const QPolygon& points, const QColor& fill, const QCol
 void key(QPainter& p, int y, const QColor& metal, const QColor& edge)
 {
     box(p, 0, y, 6, 6, metal, edge);
-    p.fillRect(0, y, 1, 1, CImageStrip::maskColor());
-    p.fillRect(5, y, 1, 1, CImageStrip::maskColor());
-    p.fillRect(0, y + 5, 1, 1, CImageStrip::maskColor());
-    p.fillRect(5, y + 5, 1, 1, CImageStrip::maskColor());
-    p.fillRect(2, y + 2, 2, 2, CImageStrip::maskColor()); // the hole
+    p.fillRect(0, y, 1, 1, ImageStrip::maskColor());
+    p.fillRect(5, y, 1, 1, ImageStrip::maskColor());
+    p.fillRect(0, y + 5, 1, 1, ImageStrip::maskColor());
+    p.fillRect(5, y + 5, 1, 1, ImageStrip::maskColor());
+    p.fillRect(2, y + 2, 2, 2, ImageStrip::maskColor()); // the hole
     box(p, 5, y + 1, 11, 4, metal, edge);
     box(p, 10, y + 4, 3, 3, metal, edge);
     box(p, 13, y + 4, 3, 2, metal, edge);
@@ -114,7 +114,7 @@ void page(QPainter& p)
 {
     box(p, 2, 0, 12, 16, White, DarkGrey);
     // The folded corner.
-    p.fillRect(10, 0, 4, 4, CImageStrip::maskColor());
+    p.fillRect(10, 0, 4, 4, ImageStrip::maskColor());
     polygon(p, QPolygon({QPoint(10, 0), QPoint(13, 3), QPoint(10, 3)}), LightGrey, DarkGrey);
     p.fillRect(13, 3, 1, 1, DarkGrey);
     textLines(p, 4, 5, 8, 5, Grey);
@@ -143,28 +143,28 @@ void personCard(QPainter& p)
 void paintPicture(QPainter& p, int index)
 {
     switch (index) {
-    case CHierarchyModel::ImageKeys:
+    case HierarchyModel::ImageKeys:
         keys(p);
         break;
-    case CHierarchyModel::ImageFolderClosed:
+    case HierarchyModel::ImageFolderClosed:
         closedFolder(p);
         break;
-    case CHierarchyModel::ImageFolderOpen:
+    case HierarchyModel::ImageFolderOpen:
         openFolder(p);
         break;
-    case CHierarchyModel::ImageRootClosed:
+    case HierarchyModel::ImageRootClosed:
         closedBox(p);
         break;
-    case CHierarchyModel::ImageRootOpen:
+    case HierarchyModel::ImageRootOpen:
         openBox(p);
         break;
-    case CHierarchyModel::ImagePage:
+    case HierarchyModel::ImagePage:
         page(p);
         break;
-    case CHierarchyModel::ImageBookPage:
+    case HierarchyModel::ImageBookPage:
         bookPage(p);
         break;
-    case CHierarchyModel::ImageCard:
+    case HierarchyModel::ImageCard:
         personCard(p);
         break;
     default:
@@ -177,13 +177,13 @@ void paintPicture(QPainter& p, int index)
 namespace TreeImages {
 
 namespace {
-std::unique_ptr<CImageStrip> g_strip;
+std::unique_ptr<ImageStrip> g_strip;
 }
 
-const CImageStrip& strip()
+const ImageStrip& strip()
 {
     if (!g_strip) {
-        g_strip = std::make_unique<CImageStrip>(QSize(Size, Size), Count, paintPicture);
+        g_strip = std::make_unique<ImageStrip>(QSize(Size, Size), Count, paintPicture);
         // Pixmaps must go while the application, which owns the graphics system, still stands.
         qAddPostRoutine([] { g_strip.reset(); });
     }

@@ -4,17 +4,17 @@
 #include "tree/imagestrip.h"
 #include "tree/treeimages.h"
 
-CTreeItemDelegate::CTreeItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+TreeItemDelegate::TreeItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void CTreeItemDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
+void TreeItemDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
 {
     // The label shown is only ever what the tree's RenameItem sets.
 }
 
-void CTreeItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void TreeItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const QIcon icon = TreeImages::strip().icon(index.data(CHierarchyModel::ImageRole).toInt());
+    const QIcon icon = TreeImages::strip().icon(index.data(HierarchyModel::ImageRole).toInt());
     if (!icon.isNull()) {
         option->icon = icon;
         option->features |= QStyleOptionViewItem::HasDecoration;

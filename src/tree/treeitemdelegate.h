@@ -4,12 +4,12 @@
 
 // Draws each tree item with its picture from the tree's image list, and edits labels in place
 // without writing them anywhere itself: the tree decides what an edit changes.
-class CTreeItemDelegate : public QStyledItemDelegate
+class TreeItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit CTreeItemDelegate(QObject* parent = nullptr);
+    explicit TreeItemDelegate(QObject* parent = nullptr);
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 

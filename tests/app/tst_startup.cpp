@@ -1,15 +1,15 @@
 // Start-up and shutdown: the command line, the choice of the start-up file, the first-run offer,
 // the tip of the day, the recent-file list at the end, and the unregister switch.
-#include "app/commandlineinfo.h"
-#include "app/help/programfiles.h"
-#include "app/qllryapp.h"
-#include "app/settings.h"
-#include "app/settingsstore.h"
-#include "document/qlrydoc.h"
-#include "document/recentfilelist.h"
-#include "frame/commandactions.h"
-#include "frame/mainframe.h"
-#include "tips/tipdlg.h"
+#include "app/application.h"
+#include "app/startupcommandline.h"
+#include "help/programfiles.h"
+#include "mainwindow/commandactions.h"
+#include "mainwindow/document.h"
+#include "mainwindow/mainwindow.h"
+#include "services/recentfilelist.h"
+#include "services/settings.h"
+#include "services/settingsstore.h"
+#include "tips/tipdialog.h"
 #include "tips/tipoftheday.h"
 #include "tips/tipsfile.h"
 
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
     // The tips file of these runs, away from the real program's folder.
     std::unique_ptr<QTemporaryDir> m_programFolder;
-    std::unique_ptr<CScopedProgramFiles> m_programFiles;
+    std::unique_ptr<ScopedProgramFiles> m_programFiles;
     // The modal dialogs start-up and the commands show, noted instead of run.
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     QTemporaryDir m_dir;
@@ -129,7 +129,7 @@ void TestStartup::init()
     m_prompts = std::make_unique<ScriptedPrompts>();
     m_programFolder = std::make_unique<QTemporaryDir>();
     m_programFiles =
-        std::make_unique<CScopedProgramFiles>(CProgramFiles(m_programFolder->path(), QString(), QString()));
+        std::make_unique<ScopedProgramFiles>(ProgramFiles(m_programFolder->path(), QString(), QString()));
     m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
@@ -172,7 +172,7 @@ void TestStartup::parseCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QString, fileName);
     QFETCH(bool, unregister);
-    const CCommandLineInfo info = CCommandLineInfo::parse(arguments);
+    const StartupCommandLine info = StartupCommandLine::parse(arguments);
     QCOMPARE(info.fileName, fileName);
     QCOMPARE(info.unregister, unregister);
 }
@@ -194,7 +194,7 @@ void TestStartup::versionSwitch()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, version);
-    const CCommandLineInfo info = CCommandLineInfo::parse(arguments);
+    const StartupCommandLine info = StartupCommandLine::parse(arguments);
     QCOMPARE(info.version, version);
     QVERIFY(!info.unregister);
 }
@@ -205,14 +205,14 @@ void TestStartup::relativePaths()
     QTemporaryDir program;
     QVERIFY(writePassPhraseFile(started.filePath(QStringLiteral("here.qly"))));
     // In the start folder: taken from there.
-    QCOMPARE(CCommandLineInfo::resolve(QStringLiteral("here.qly"), started.path(), program.path()),
+    QCOMPARE(StartupCommandLine::resolve(QStringLiteral("here.qly"), started.path(), program.path()),
              started.filePath(QStringLiteral("here.qly")));
     // Not there: the program's folder.
-    QCOMPARE(CCommandLineInfo::resolve(QStringLiteral("sub/there.qly"), started.path(), program.path()),
+    QCOMPARE(StartupCommandLine::resolve(QStringLiteral("sub/there.qly"), started.path(), program.path()),
              program.filePath(QStringLiteral("sub/there.qly")));
-    QCOMPARE(CCommandLineInfo::resolve(QStringLiteral("/abs/x.qly"), started.path(), program.path()),
+    QCOMPARE(StartupCommandLine::resolve(QStringLiteral("/abs/x.qly"), started.path(), program.path()),
              QStringLiteral("/abs/x.qly"));
-    QCOMPARE(CCommandLineInfo::resolve(QString(), started.path(), program.path()), QString());
+    QCOMPARE(StartupCommandLine::resolve(QString(), started.path(), program.path()), QString());
 }
 
 void TestStartup::startupFile_data()
@@ -265,8 +265,8 @@ void TestStartup::startupFile()
     for (const char* name : {"cmd", "last", "default"})
         QVERIFY(writePassPhraseFile(pathOf(QString::fromLatin1(name))));
     {
-        CSettingsStore store;
-        CSettings options;
+        SettingsStore store;
+        Settings options;
         options.reloadLastFile = reloadLast;
         options.loadDefaultFile = loadDefault;
         options.defaultFileName = pathOf(defaultFile);
@@ -287,9 +287,9 @@ void TestStartup::startupFile()
         expectedMessages << FirstRunQuestion;
     }
 
-    CQllryApp app(commandLine.isEmpty() ? QStringList() : QStringList{pathOf(commandLine)});
-    QVERIFY(app.InitInstance());
-    CQlryDoc& document = app.mainFrame()->document();
+    Application app(commandLine.isEmpty() ? QStringList() : QStringList{pathOf(commandLine)});
+    QVERIFY(app.startUp());
+    Document& document = app.mainWindow()->document();
     QCOMPARE(app.startupFile(), pathOf(opened));
     QCOMPARE(document.path(), opened == QLatin1String("missing") ? QString() : pathOf(opened));
     QCOMPARE(m_messages->texts().size(), expectedMessages.size());
@@ -297,25 +297,25 @@ void TestStartup::startupFile()
         QVERIFY2(m_messages->texts().at(i).startsWith(expectedMessages.at(i)),
                  qPrintable(m_messages->texts().at(i)));
     // The offer is made once: the marker is down afterwards, whatever happened.
-    QCOMPARE(CSettingsStore().readInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 1),
+    QCOMPARE(SettingsStore().readInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 1),
              offer || !firstRun ? 0 : 1);
-    QVERIFY(app.mainFrame()->isVisible());
-    QVERIFY(app.mainFrame()->acceptDrops());
-    QCOMPARE(QDir::currentPath(), CQllryApp::programFolder());
+    QVERIFY(app.mainWindow()->isVisible());
+    QVERIFY(app.mainWindow()->acceptDrops());
+    QCOMPARE(QDir::currentPath(), Application::programFolder());
 
-    QVERIFY(app.mainFrame()->close());
-    app.ExitInstance();
+    QVERIFY(app.mainWindow()->close());
+    app.shutDown();
 }
 
 void TestStartup::relativeDefaultFileIsInProgramFolder()
 {
     const QString name = QStringLiteral("tst_startup_default_%1.qly").arg(QCoreApplication::applicationPid());
-    const QString inProgramFolder = QDir(CQllryApp::programFolder()).filePath(name);
+    const QString inProgramFolder = QDir(Application::programFolder()).filePath(name);
     QVERIFY(writePassPhraseFile(inProgramFolder));
     const auto removeFile = qScopeGuard([&] { QFile::remove(inProgramFolder); });
     {
-        CSettingsStore store;
-        CSettings options;
+        SettingsStore store;
+        Settings options;
         options.reloadLastFile = false;
         options.loadDefaultFile = true;
         options.defaultFileName = name;
@@ -327,11 +327,11 @@ void TestStartup::relativeDefaultFileIsInProgramFolder()
     QVERIFY(writePassPhraseFile(elsewhere.filePath(name)));
     QDir::setCurrent(elsewhere.path());
 
-    CQllryApp app({});
-    QVERIFY(app.InitInstance());
-    QCOMPARE(app.mainFrame()->document().path(), inProgramFolder);
-    QVERIFY(app.mainFrame()->close());
-    app.ExitInstance();
+    Application app({});
+    QVERIFY(app.startUp());
+    QCOMPARE(app.mainWindow()->document().path(), inProgramFolder);
+    QVERIFY(app.mainWindow()->close());
+    app.shutDown();
 }
 
 void TestStartup::zeroByteFileKeepsItsName_data()
@@ -353,21 +353,21 @@ void TestStartup::zeroByteFileKeepsItsName()
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
     {
-        CSettingsStore store;
+        SettingsStore store;
         if (!commandLine)
             store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), path);
         store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), firstRun ? 1 : 0);
     }
 
-    CQllryApp app(commandLine ? QStringList{path} : QStringList());
-    QVERIFY(app.InitInstance());
-    const CQlryDoc& document = app.mainFrame()->document();
+    Application app(commandLine ? QStringList{path} : QStringList());
+    QVERIFY(app.startUp());
+    const Document& document = app.mainWindow()->document();
     QCOMPARE(document.path(), path);
     QCOMPARE(QString::fromUtf8(document.model().label(document.model().root())), QStringLiteral("empty.qly"));
     QCOMPARE(document.model().folderCount(), 0);
     QVERIFY(m_messages->shown().isEmpty());
-    QVERIFY(app.mainFrame()->close());
-    app.ExitInstance();
+    QVERIFY(app.mainWindow()->close());
+    app.shutDown();
 }
 
 void TestStartup::passwordFileKeepsItsKey_data()
@@ -389,8 +389,8 @@ void TestStartup::passwordFileKeepsItsKey()
     QVERIFY(writeKeyedFile(secret, "s3cret"));
     const bool reload = before == QLatin1String("reload");
     {
-        CSettingsStore store;
-        CSettings options;
+        SettingsStore store;
+        Settings options;
         options.encryptFileWithPassword = reload;
         options.save(store);
         if (reload)
@@ -400,9 +400,9 @@ void TestStartup::passwordFileKeepsItsKey()
 
     if (!reload)
         m_prompts->typePassword("s3cret");
-    CQllryApp app(reload ? QStringList() : QStringList{secret});
-    QVERIFY(app.InitInstance());
-    CMainFrame& frame = *app.mainFrame();
+    Application app(reload ? QStringList() : QStringList{secret});
+    QVERIFY(app.startUp());
+    MainWindow& frame = *app.mainWindow();
     QApplication::setActiveWindow(&frame);
     if (reload) {
         QCOMPARE(frame.document().path(), phrase);
@@ -422,27 +422,27 @@ void TestStartup::passwordFileKeepsItsKey()
     QVERIFY(m_messages->shown().isEmpty());
     QCOMPARE(m_prompts->pendingAnswers(), 0);
     QVERIFY(frame.close());
-    app.ExitInstance();
+    app.shutDown();
 }
 
 void TestStartup::tipComesAfterFirstRunOffer()
 {
-    CQllryApp app({});
+    Application app({});
     int messagesAtTip = -1;
-    connect(&app, &CQllryApp::tipOfTheDayRequested, this,
+    connect(&app, &Application::tipOfTheDayRequested, this,
             [&] { messagesAtTip = int(m_messages->shown().size()); });
     m_messages->answerNext(MessageAnswer::Yes);
-    QVERIFY(app.InitInstance());
+    QVERIFY(app.startUp());
     QCOMPARE(m_messages->texts(), QStringList({FirstRunQuestion}));
     QCOMPARE(messagesAtTip, 1);
     // The sample folders arrived unlocked and make the document modified.
-    CMainFrame& frame = *app.mainFrame();
+    MainWindow& frame = *app.mainWindow();
     QCOMPARE(frame.document().model().folderCount(), 2);
-    QVERIFY(frame.leftView() != nullptr);
+    QVERIFY(frame.folderTree() != nullptr);
     QVERIFY(frame.document().isModified());
     frame.document().setModified(false);
     QVERIFY(frame.close());
-    app.ExitInstance();
+    app.shutDown();
 }
 
 void TestStartup::tipOfTheDayAtStartUp_data()
@@ -461,41 +461,41 @@ void TestStartup::tipOfTheDayAtStartUp()
     QFETCH(int, startUp);
     QFETCH(bool, firstRun);
     QFETCH(bool, shown);
-    const QString section = QString::fromLatin1(CTipOfTheDay::Section);
+    const QString section = QString::fromLatin1(TipOfTheDay::Section);
     {
-        CSettingsStore store;
+        SettingsStore store;
         if (startUp >= 0)
-            store.writeInt(section, QString::fromLatin1(CTipOfTheDay::StartUpValue), startUp);
+            store.writeInt(section, QString::fromLatin1(TipOfTheDay::StartUpValue), startUp);
         store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), firstRun ? 1 : 0);
     }
     if (firstRun)
         m_messages->answerNext(MessageAnswer::No);
 
-    CQllryApp app({});
+    Application app({});
     qsizetype messagesAtTip = -1;
     QString tip;
     QWidget* parent = nullptr;
     m_dialogs->drive([&](QDialog& dialog) {
         messagesAtTip = m_messages->shown().size();
         parent = dialog.parentWidget();
-        if (auto* tipDialog = qobject_cast<CTipDlg*>(&dialog))
+        if (auto* tipDialog = qobject_cast<TipDialog*>(&dialog))
             tip = tipDialog->tips().tip();
         return int(QDialog::Rejected);
     });
-    QVERIFY(app.InitInstance());
+    QVERIFY(app.startUp());
 
-    const QString first = CTipsFile::builtInTips().at(0);
-    QCOMPARE(m_dialogs->types(), shown ? QStringList{"CTipDlg"} : QStringList());
+    const QString first = TipsFile::builtInTips().at(0);
+    QCOMPARE(m_dialogs->types(), shown ? QStringList{"TipDialog"} : QStringList());
     if (shown) {
         QCOMPARE(messagesAtTip, firstRun ? 1 : 0);
         QCOMPARE(tip, first + u'\n');
-        QCOMPARE(parent, app.mainFrame());
+        QCOMPARE(parent, app.mainWindow());
     }
     // Shown or not, the first tip was read: the next showing starts after it.
-    QCOMPARE(CSettingsStore().readInt(section, QString::fromLatin1(CTipOfTheDay::FilePosValue), -1),
+    QCOMPARE(SettingsStore().readInt(section, QString::fromLatin1(TipOfTheDay::FilePosValue), -1),
              int(first.size()) + 1);
-    QVERIFY(app.mainFrame()->close());
-    app.ExitInstance();
+    QVERIFY(app.mainWindow()->close());
+    app.shutDown();
 }
 
 void TestStartup::shutdownWritesRecentFilesAnew()
@@ -503,7 +503,7 @@ void TestStartup::shutdownWritesRecentFilesAnew()
     const QString opened = m_dir.filePath(QStringLiteral("opened.qly"));
     QVERIFY(writePassPhraseFile(opened));
     {
-        CSettingsStore store;
+        SettingsStore store;
         store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"),
                           QStringLiteral("/old/one.qly"));
         store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File3"),
@@ -511,12 +511,12 @@ void TestStartup::shutdownWritesRecentFilesAnew()
         store.writeString(QStringLiteral("Recent File List"), QStringLiteral("Stray"), QStringLiteral("x"));
         store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
     }
-    CQllryApp app({opened});
-    QVERIFY(app.InitInstance());
-    QVERIFY(app.mainFrame()->close());
-    app.ExitInstance();
+    Application app({opened});
+    QVERIFY(app.startUp());
+    QVERIFY(app.mainWindow()->close());
+    app.shutDown();
 
-    const CSettingsStore store;
+    const SettingsStore store;
     const QString section = QStringLiteral("Recent File List");
     QCOMPARE(store.readString(section, "File1"), opened);
     QCOMPARE(store.readString(section, "File2"), QStringLiteral("/old/one.qly"));
@@ -531,10 +531,10 @@ void TestStartup::appHandlesNewOpenAndRecentFiles()
     const QString second = m_dir.filePath(QStringLiteral("second.qly"));
     QVERIFY(writePassPhraseFile(first));
     QVERIFY(writePassPhraseFile(second));
-    CSettingsStore().writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
-    CQllryApp app({first});
-    QVERIFY(app.InitInstance());
-    CMainFrame& frame = *app.mainFrame();
+    SettingsStore().writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    Application app({first});
+    QVERIFY(app.startUp());
+    MainWindow& frame = *app.mainWindow();
 
     m_prompts->chooseFile(second);
     QVERIFY(frame.executeCommand(CommandId::FileOpen));
@@ -548,26 +548,26 @@ void TestStartup::appHandlesNewOpenAndRecentFiles()
     QVERIFY(frame.executeCommand(CommandId::FileNew));
     QCOMPARE(frame.document().path(), QString());
     QVERIFY(frame.close());
-    app.ExitInstance();
+    app.shutDown();
 }
 
 void TestStartup::appShowsAboutBox()
 {
-    CSettingsStore().writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
-    CSettingsStore().writeInt(QString::fromLatin1(CTipOfTheDay::Section),
-                              QString::fromLatin1(CTipOfTheDay::StartUpValue), 1);
-    CQllryApp app({});
-    QVERIFY(app.InitInstance());
+    SettingsStore().writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
+    SettingsStore().writeInt(QString::fromLatin1(TipOfTheDay::Section),
+                             QString::fromLatin1(TipOfTheDay::StartUpValue), 1);
+    Application app({});
+    QVERIFY(app.startUp());
     QWidget* parent = nullptr;
     m_dialogs->drive([&parent](QDialog& dialog) {
         parent = dialog.parentWidget();
         return int(QDialog::Rejected);
     });
-    QVERIFY(app.mainFrame()->executeCommand(CommandId::AppAbout));
-    QCOMPARE(m_dialogs->types(), QStringList{"CAboutDlg"});
-    QCOMPARE(parent, app.mainFrame());
-    QVERIFY(app.mainFrame()->close());
-    app.ExitInstance();
+    QVERIFY(app.mainWindow()->executeCommand(CommandId::AppAbout));
+    QCOMPARE(m_dialogs->types(), QStringList{"AboutDialog"});
+    QCOMPARE(parent, app.mainWindow());
+    QVERIFY(app.mainWindow()->close());
+    app.shutDown();
 }
 
 void TestStartup::fileDialogsStartFolder_data()
@@ -598,10 +598,10 @@ void TestStartup::fileDialogsStartFolder()
     const QString file = m_dir.filePath(QStringLiteral("earlier.qly"));
     QVERIFY(writePassPhraseFile(file));
     {
-        CSettingsStore store;
+        SettingsStore store;
         store.writeInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), 0);
         store.writeInt(QStringLiteral("Options"), QStringLiteral("ReloadLastFile"), 0);
-        const QString recent = QString::fromLatin1(CRecentFileList::Section);
+        const QString recent = QString::fromLatin1(RecentFileList::Section);
         if (before == QLatin1String("recent"))
             store.writeString(recent, QStringLiteral("File1"), file);
         if (before == QLatin1String("recent gone"))
@@ -609,9 +609,9 @@ void TestStartup::fileDialogsStartFolder()
                               m_dir.filePath(QStringLiteral("gone/old.qly")));
     }
 
-    CQllryApp app(before.startsWith(QLatin1String("command line")) ? QStringList{file} : QStringList());
-    QVERIFY(app.InitInstance());
-    CMainFrame& frame = *app.mainFrame();
+    Application app(before.startsWith(QLatin1String("command line")) ? QStringList{file} : QStringList());
+    QVERIFY(app.startUp());
+    MainWindow& frame = *app.mainWindow();
     if (before.endsWith(QLatin1String("New")))
         QVERIFY(frame.executeCommand(CommandId::FileNew));
     m_prompts->chooseFile(QString());
@@ -628,7 +628,7 @@ void TestStartup::fileDialogsStartFolder()
                   : QStringList{folder, QDir(folder).filePath(QStringLiteral("Untitled.qly"))};
     QCOMPARE(m_prompts->texts(ScriptedPrompts::Kind::FileName), offered);
     QVERIFY(frame.close());
-    app.ExitInstance();
+    app.shutDown();
 }
 
 void TestStartup::unregister_data()
@@ -644,7 +644,7 @@ void TestStartup::unregister()
     QFETCH(QString, argument);
     QString storeFile;
     {
-        CSettingsStore store;
+        SettingsStore store;
         store.writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"),
                           QStringLiteral("/x/y.qly"));
         store.writeInt(QStringLiteral("Window"), QStringLiteral("x1"), 10);
@@ -654,13 +654,13 @@ void TestStartup::unregister()
     QVERIFY(QFile::exists(storeFile));
 
     m_messages->answerNext(MessageAnswer::Ok);
-    CQllryApp app({argument});
-    QVERIFY2(!app.InitInstance(), "the program ends after unregistering");
-    QVERIFY(!app.mainFrame());
+    Application app({argument});
+    QVERIFY2(!app.startUp(), "the program ends after unregistering");
+    QVERIFY(!app.mainWindow());
     QCOMPARE(
         m_messages->texts(),
         QStringList({"System registry entries have been removed and the INI file (if any) was deleted."}));
-    app.ExitInstance();
+    app.shutDown();
     QVERIFY2(!QFile::exists(storeFile), "the recent-file list is not written back");
 }
 

@@ -4,7 +4,7 @@
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -103,20 +103,20 @@ QByteArray withSignature(OuterSignature signature, const QByteArray& rest)
 
 QByteArray passPhraseFile(QByteArray body)
 {
-    CFileCipher().Encipher(body);
+    CompatibleCipher().encipher(body);
     return withSignature(OuterSignature::PassPhrase, body);
 }
 
-QByteArray saveImage(const CHierarchyModel& model, const QByteArray& password, bool withPassword)
+QByteArray saveImage(const HierarchyModel& model, const QByteArray& password, bool withPassword)
 {
     DocHeader header;
-    return CDocumentFile::save(model, header, password, withPassword).value_or(QByteArray());
+    return DocumentFile::save(model, header, password, withPassword).value_or(QByteArray());
 }
 
-void addRecord(CHierarchyModel& model, const QModelIndex& folder, const QByteArray& name,
+void addRecord(HierarchyModel& model, const QModelIndex& folder, const QByteArray& name,
                const QByteArray& text1, const QByteArray& text2, const QByteArray& text3)
 {
-    const QModelIndex record = model.AddRecord(folder, name);
+    const QModelIndex record = model.addRecord(folder, name);
     model.setRecordText(record, 1, text1);
     model.setRecordText(record, 2, text2);
     model.setRecordText(record, 3, text3);
@@ -124,29 +124,29 @@ void addRecord(CHierarchyModel& model, const QModelIndex& folder, const QByteArr
 
 // Folders of every kind, an empty folder, texts of several lines, UTF-8 texts and one folder whose
 // texts are Windows-1252 bytes, as files written on Windows hold them.
-std::unique_ptr<CHierarchyModel> sampleModel()
+std::unique_ptr<HierarchyModel> sampleModel()
 {
-    auto model = std::make_unique<CHierarchyModel>();
-    const QModelIndex mail = model->AddFolder("Mail", KindPassword);
+    auto model = std::make_unique<HierarchyModel>();
+    const QModelIndex mail = model->addFolder("Mail", KindPassword);
     addRecord(*model, mail, "Web", "alice", "pw1", "alice notes\r\nURL: https://mail.example.org");
     addRecord(*model, mail, "Webmail", "bob", "s3cret", "");
-    model->AddFolder("Empty", KindRegistration);
-    addRecord(*model, model->AddFolder("Keys", KindRegistration), "Editor", "Tobble Smith\r\n239 Apple way",
+    model->addFolder("Empty", KindRegistration);
+    addRecord(*model, model->addFolder("Keys", KindRegistration), "Editor", "Tobble Smith\r\n239 Apple way",
               "QRT-640195-KD57", "Contact: tobble");
-    addRecord(*model, model->AddFolder("Misc", KindMiscellaneous), "Note", "", "", "line one\r\nline two");
-    addRecord(*model, model->AddFolder("Odd", 7), "Thing", "t1", "t2", "t3");
+    addRecord(*model, model->addFolder("Misc", KindMiscellaneous), "Note", "", "", "line one\r\nline two");
+    addRecord(*model, model->addFolder("Odd", 7), "Thing", "t1", "t2", "t3");
     addRecord(*model,
-              model->AddFolder("\xc3\x9cn\xc3\xaf"
+              model->addFolder("\xc3\x9cn\xc3\xaf"
                                "code \xe2\x9c\x93",
                                KindPassword),
               "Caf\xc3\xa9", "na\xc3\xafve", "p\xc3\xa4ssw\xc3\xb6rd",
               "key \xf0\x9f\x94\x91, comma, \"quote\"\nlone LF\r\n  indented ");
-    addRecord(*model, model->AddFolder("Legacy", KindPassword), "Caf\xe9", "\x80uro", "", "");
+    addRecord(*model, model->addFolder("Legacy", KindPassword), "Caf\xe9", "\x80uro", "", "");
     return model;
 }
 
 // Every folder, record and text as bytes, in tree order.
-QList<QByteArrayList> contentOf(const CHierarchyModel& model)
+QList<QByteArrayList> contentOf(const HierarchyModel& model)
 {
     QList<QByteArrayList> rows;
     const QModelIndex root = model.root();
@@ -155,7 +155,7 @@ QList<QByteArrayList> contentOf(const CHierarchyModel& model)
         rows.append({model.label(folder), QByteArray::number(model.folderKind(folder))});
         for (int r = 0; r < model.rowCount(folder); ++r) {
             const QModelIndex record = model.index(r, 0, folder);
-            const CRecordData* data = model.recordData(record);
+            const RecordData* data = model.recordData(record);
             rows.append({model.label(record), data->text1, data->text2, data->text3});
         }
     }
@@ -164,7 +164,7 @@ QList<QByteArrayList> contentOf(const CHierarchyModel& model)
 
 struct Opened
 {
-    std::unique_ptr<CHierarchyModel> model = std::make_unique<CHierarchyModel>();
+    std::unique_ptr<HierarchyModel> model = std::make_unique<HierarchyModel>();
     QByteArray unlockPassword;
     bool ok = false;
     bool asked = false;
@@ -176,12 +176,12 @@ Opened openFile(const QString& path, const QByteArray& password = {})
     ScriptedMessages messages;
     Opened opened;
     DocHeader header;
-    opened.ok = CDocumentFile::load(readFile(path), QStringLiteral("f.qly"), *opened.model, header,
-                                    opened.unlockPassword,
-                                    [&](const QString&) {
-                                        opened.asked = true;
-                                        return std::optional<QByteArray>(password);
-                                    })
+    opened.ok = DocumentFile::load(readFile(path), QStringLiteral("f.qly"), *opened.model, header,
+                                   opened.unlockPassword,
+                                   [&](const QString&) {
+                                       opened.asked = true;
+                                       return std::optional<QByteArray>(password);
+                                   })
                     .ok;
     return opened;
 }
@@ -247,8 +247,8 @@ void TestCli::initTestCase()
                         path(QStringLiteral("known.qly"))));
     QVERIFY(writeFile(path(QStringLiteral("sample.qly")), saveImage(*sampleModel(), {}, false)));
 
-    CHierarchyModel locked;
-    addRecord(locked, locked.AddFolder("Bank", KindPassword), "Online", "me", "pin", "");
+    HierarchyModel locked;
+    addRecord(locked, locked.addFolder("Bank", KindPassword), "Online", "me", "pin", "");
     QVERIFY(writeFile(path(QStringLiteral("locked.qly")), saveImage(locked, "hunter2", true)));
     // The pass phrase enciphers it, but it holds an unlock password.
     QVERIFY(writeFile(path(QStringLiteral("phrasepw.qly")), saveImage(locked, "lockme", false)));
@@ -265,9 +265,9 @@ void TestCli::initTestCase()
     QVERIFY(writeFile(path(QStringLiteral("ragged.qly")), known.left(101)));
 
     DocHeader header;
-    CHierarchyModel one;
-    one.AddFolder("A", KindPassword);
-    const QByteArray body = CBodyFormat::write(one, header, {});
+    HierarchyModel one;
+    one.addFolder("A", KindPassword);
+    const QByteArray body = BodyFormat::write(one, header, {});
     QByteArray wrongInner = body;
     wrongInner[0] = '\x42';
     QVERIFY(writeFile(path(QStringLiteral("badinner.qly")), passPhraseFile(wrongInner)));
@@ -282,15 +282,15 @@ void TestCli::initTestCase()
 
     // Names and texts that would drive a terminal: a title (OSC 0), a clear screen, the clipboard
     // (OSC 52), a C1 control sequence introducer, a line break inside a name and a lone CR.
-    CHierarchyModel controls;
-    const QModelIndex mail = controls.AddFolder("Mail\x1b]0;owned\x07", KindPassword);
+    HierarchyModel controls;
+    const QModelIndex mail = controls.addFolder("Mail\x1b]0;owned\x07", KindPassword);
     addRecord(controls, mail, "Web\x1b[2J\there", "me\x1b]52;c;aGk=\x07", "p\x1bw",
               "first\r\n\x1b[31mred\xc2\x9b\r\nlast\rover");
     addRecord(controls, mail, "two\nlines", "", "", "");
     QVERIFY(writeFile(path(QStringLiteral("controls.qly")), saveImage(controls, {}, false)));
-    CHierarchyModel evilFolder;
-    evilFolder.AddFolder("A\x1b]0;t\x07", KindPassword);
-    const QByteArray evilBody = CBodyFormat::write(evilFolder, header, {});
+    HierarchyModel evilFolder;
+    evilFolder.addFolder("A\x1b]0;t\x07", KindPassword);
+    const QByteArray evilBody = BodyFormat::write(evilFolder, header, {});
     QVERIFY(writeFile(path(QStringLiteral("dupcontrols.qly")),
                       passPhraseFile(evilBody + evilBody.mid(DocHeader::Size))));
 
@@ -1005,7 +1005,7 @@ void TestCli::missingLegacyProvider_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("err");
 
-    const QString unavailable = QString::fromLatin1(CFileCipher::UnavailableMessage) + u'\n';
+    const QString unavailable = QString::fromLatin1(CompatibleCipher::UnavailableMessage) + u'\n';
     const QString openFailed = unavailable + QStringLiteral("Unexpected file format.\n");
     QTest::newRow("pass-phrase file") << QStringList{"ls", "{dir}/sample.qly"} << QByteArray() << openFailed;
     // No password is asked for: no password could open it.

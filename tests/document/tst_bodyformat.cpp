@@ -17,10 +17,10 @@ struct Loaded
     DocHeader header;
 };
 
-Loaded load(const QByteArray& body, CHierarchyModel& model)
+Loaded load(const QByteArray& body, HierarchyModel& model)
 {
     Loaded result;
-    result.ok = CBodyFormat::read(body, model, result.header, result.password);
+    result.ok = BodyFormat::read(body, model, result.header, result.password);
     return result;
 }
 
@@ -41,9 +41,9 @@ private slots:
 
 void TestBodyFormat::emptyDocumentIsBareHeader()
 {
-    CHierarchyModel model;
+    HierarchyModel model;
     DocHeader header;
-    const QByteArray body = CBodyFormat::write(model, header, {});
+    const QByteArray body = BodyFormat::write(model, header, {});
     const QByteArray expected = QByteArray::fromHex("99192508"
                                                     "01"
                                                     "00"
@@ -55,12 +55,12 @@ void TestBodyFormat::emptyDocumentIsBareHeader()
 void TestBodyFormat::writesItemsExactly()
 {
     ScriptedMessages messages;
-    CHierarchyModel model;
-    const QModelIndex mail = model.AddFolder("Mail", KindPassword);
-    model.setRecordText(model.AddRecord(mail, "Web"), 1, "a");
-    model.AddFolder("Empty", KindMiscellaneous);
+    HierarchyModel model;
+    const QModelIndex mail = model.addFolder("Mail", KindPassword);
+    model.setRecordText(model.addRecord(mail, "Web"), 1, "a");
+    model.addFolder("Empty", KindMiscellaneous);
     DocHeader header;
-    const QByteArray body = CBodyFormat::write(model, header, "secret");
+    const QByteArray body = BodyFormat::write(model, header, "secret");
 
     QByteArray expected = BodyBuilder().header(6).raw("secret");
     qToLittleEndian<quint32>(4, expected.data() + 6); // root, two folders, one record
@@ -78,37 +78,37 @@ void TestBodyFormat::writesItemsExactly()
 void TestBodyFormat::roundTripKeepsEverything()
 {
     ScriptedMessages messages;
-    CHierarchyModel original;
-    const QModelIndex passwords = original.AddFolder("Passw\xC3\xB6rter", KindPassword);
-    const QModelIndex odd = original.AddFolder("Odd", 258);
-    original.AddFolder("No records", KindRegistration);
-    const QModelIndex bank = original.AddRecord(passwords, "Bank");
+    HierarchyModel original;
+    const QModelIndex passwords = original.addFolder("Passw\xC3\xB6rter", KindPassword);
+    const QModelIndex odd = original.addFolder("Odd", 258);
+    original.addFolder("No records", KindRegistration);
+    const QModelIndex bank = original.addRecord(passwords, "Bank");
     original.setRecordText(bank, 1, "jo\xE9");                   // Windows-1252 byte kept as is
     original.setRecordText(bank, 2, "p\xC3\xA4ss");              // UTF-8
     original.setRecordText(bank, 3, "line one\r\nline two\r\n"); // CRLF kept
-    original.AddRecord(passwords, "Empty texts");
-    original.setRecordText(original.AddRecord(odd, "Key"), 2, QByteArray(5000, 'k'));
+    original.addRecord(passwords, "Empty texts");
+    original.setRecordText(original.addRecord(odd, "Key"), 2, QByteArray(5000, 'k'));
 
     DocHeader header;
-    const QByteArray body = CBodyFormat::write(original, header, "pa\xE9ss");
+    const QByteArray body = BodyFormat::write(original, header, "pa\xE9ss");
     QCOMPARE(header.itemCount(), 7u);
 
-    CHierarchyModel copy;
+    HierarchyModel copy;
     const Loaded loaded = load(body, copy);
     QVERIFY(loaded.ok);
     QCOMPARE(loaded.password, QByteArray("pa\xE9ss"));
     QCOMPARE(loaded.header, header);
-    QCOMPARE(copy.folderKind(copy.FindFolder("Odd", true, true, 0)), 2);
-    const CRecordData* data = copy.recordData(copy.FindRecord({}, "Bank", true, true, 0));
+    QCOMPARE(copy.folderKind(copy.findFolder("Odd", true, true, 0)), 2);
+    const RecordData* data = copy.recordData(copy.findRecord({}, "Bank", true, true, 0));
     QVERIFY(data);
     QCOMPARE(data->text1, QByteArray("jo\xE9"));
     QCOMPARE(data->text2, QByteArray("p\xC3\xA4ss"));
     QCOMPARE(data->text3, QByteArray("line one\r\nline two\r\n"));
     QCOMPARE(data->kind, KindPassword);
-    QCOMPARE(copy.recordData(copy.FindRecord({}, "Key", true, true, 0))->kind, 2);
+    QCOMPARE(copy.recordData(copy.findRecord({}, "Key", true, true, 0))->kind, 2);
 
     DocHeader again;
-    QCOMPARE(CBodyFormat::write(copy, again, loaded.password).toHex(), body.toHex());
+    QCOMPARE(BodyFormat::write(copy, again, loaded.password).toHex(), body.toHex());
 }
 
 void TestBodyFormat::reservedHeaderBytesPassThrough()
@@ -118,12 +118,12 @@ void TestBodyFormat::reservedHeaderBytesPassThrough()
     body[10] = '\x11';
     body[67] = '\x7F';
     qToLittleEndian<quint32>(99, body.data() + 6); // a stale count is replaced on save
-    CHierarchyModel model;
+    HierarchyModel model;
     Loaded loaded = load(body, model);
     QVERIFY(loaded.ok);
     QVERIFY(!loaded.header.reservedBytesZero());
 
-    const QByteArray saved = CBodyFormat::write(model, loaded.header, {});
+    const QByteArray saved = BodyFormat::write(model, loaded.header, {});
     QByteArray expected = body;
     qToLittleEndian<quint32>(2, expected.data() + 6);
     QCOMPARE(saved.toHex(), expected.toHex());
@@ -214,7 +214,7 @@ void TestBodyFormat::readerCases()
 
     ScriptedMessages shown;
     shown.answerNext(MessageAnswer::Ok, int(messages.size()));
-    CHierarchyModel model;
+    HierarchyModel model;
     const Loaded loaded = load(body, model);
     QCOMPARE(loaded.ok, ok);
     QCOMPARE(shown.texts(), messages);

@@ -3,7 +3,7 @@
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
 
 #include <QFile>
 #include <QTest>
@@ -13,13 +13,13 @@ namespace {
 
 // A document of `records` records of about 100 bytes of text each, in 7 folders; 4,000 make a
 // body of over 300 KB, which is deciphered on a worker while it is read.
-void fillModel(CHierarchyModel& model, int records)
+void fillModel(HierarchyModel& model, int records)
 {
     QModelIndex folders[7];
     for (int f = 0; f < 7; ++f)
-        folders[f] = model.AddFolder("Folder " + QByteArray::number(f), 1 + f % 3);
+        folders[f] = model.addFolder("Folder " + QByteArray::number(f), 1 + f % 3);
     for (int r = 0; r < records; ++r) {
-        const QModelIndex record = model.AddRecord(folders[r % 7], "Record " + QByteArray::number(r));
+        const QModelIndex record = model.addRecord(folders[r % 7], "Record " + QByteArray::number(r));
         model.setRecordText(record, 1, "user" + QByteArray::number(r) + "@mail.example.com");
         model.setRecordText(record, 2, "pw-" + QByteArray::number(r * 7919));
         model.setRecordText(record, 3, "Notes " + QByteArray::number(r) + "\r\nhttps://www.example.org/");
@@ -57,28 +57,28 @@ void TestDocumentFile::knownAnswerOpensAndSavesIdentically()
     QCOMPARE(file.size(), 124);
 
     ScriptedMessages messages;
-    CHierarchyModel model;
+    HierarchyModel model;
     DocHeader header;
     QByteArray password;
     QString promptShown;
-    const auto outcome = CDocumentFile::load(file, QStringLiteral("known.qly"), model, header, password,
-                                             [&](const QString& prompt) {
-                                                 promptShown = prompt;
-                                                 return std::optional<QByteArray>("secret");
-                                             });
+    const auto outcome = DocumentFile::load(file, QStringLiteral("known.qly"), model, header, password,
+                                            [&](const QString& prompt) {
+                                                promptShown = prompt;
+                                                return std::optional<QByteArray>("secret");
+                                            });
     QVERIFY(outcome.ok);
     QVERIFY(!outcome.passPhraseSignature);
     QCOMPARE(promptShown, QStringLiteral("Password required to open file\r\nknown.qly"));
     QCOMPARE(password, QByteArray("secret"));
     QCOMPARE(header.itemCount(), 3u);
-    const QModelIndex mail = model.FindFolder("Mail", true, true, 0);
+    const QModelIndex mail = model.findFolder("Mail", true, true, 0);
     QCOMPARE(model.folderKind(mail), 1);
-    const CRecordData* web = model.recordData(model.FindRecord(mail, "Web", true, true, 0));
+    const RecordData* web = model.recordData(model.findRecord(mail, "Web", true, true, 0));
     QVERIFY(web);
     QCOMPARE(web->text1, QByteArray("a"));
     QVERIFY(web->text2.isEmpty() && web->text3.isEmpty());
 
-    const auto saved = CDocumentFile::save(model, header, password, true);
+    const auto saved = DocumentFile::save(model, header, password, true);
     QVERIFY(saved);
     QCOMPARE(saved->toHex(), file.toHex());
 }
@@ -100,29 +100,29 @@ void TestDocumentFile::keyChoice()
     QFETCH(quint32, signature);
 
     ScriptedMessages messages;
-    CHierarchyModel model;
-    model.setRecordText(model.AddRecord(model.AddFolder("F", KindPassword), "R"), 2, "key");
+    HierarchyModel model;
+    model.setRecordText(model.addRecord(model.addFolder("F", KindPassword), "R"), 2, "key");
     DocHeader header;
-    const auto saved = CDocumentFile::save(model, header, password, encryptWithPassword);
+    const auto saved = DocumentFile::save(model, header, password, encryptWithPassword);
     QVERIFY(saved);
     QCOMPARE(qFromLittleEndian<quint32>(saved->constData()), signature);
 
     // It opens again with the password only when the signature names one.
-    CHierarchyModel reopened;
+    HierarchyModel reopened;
     DocHeader readHeader;
     QByteArray readPassword;
     bool asked = false;
-    const auto outcome = CDocumentFile::load(*saved, QStringLiteral("f.qly"), reopened, readHeader,
-                                             readPassword, [&](const QString&) {
-                                                 asked = true;
-                                                 return std::optional<QByteArray>(password);
-                                             });
+    const auto outcome = DocumentFile::load(*saved, QStringLiteral("f.qly"), reopened, readHeader,
+                                            readPassword, [&](const QString&) {
+                                                asked = true;
+                                                return std::optional<QByteArray>(password);
+                                            });
     QVERIFY(outcome.ok);
     QCOMPARE(asked, signature == 0x11291997u);
     QCOMPARE(outcome.passPhraseSignature, signature == 0x02051988u);
     QCOMPARE(outcome.passwordSignature, signature == 0x11291997u);
     QCOMPARE(readPassword, password);
-    QCOMPARE(reopened.recordData(reopened.FindRecord({}, "R", true, true, 0))->text2, QByteArray("key"));
+    QCOMPARE(reopened.recordData(reopened.findRecord({}, "R", true, true, 0))->text2, QByteArray("key"));
 }
 
 void TestDocumentFile::windowsPasswordOpens_data()
@@ -144,19 +144,18 @@ void TestDocumentFile::windowsPasswordOpens()
     QFETCH(bool, opens);
 
     ScriptedMessages messages;
-    CHierarchyModel model;
-    model.AddFolder("Mail", KindPassword);
+    HierarchyModel model;
+    model.addFolder("Mail", KindPassword);
     DocHeader header;
-    const auto file = CDocumentFile::save(model, header, fileKey, true);
+    const auto file = DocumentFile::save(model, header, fileKey, true);
     QVERIFY(file);
 
     if (!opens)
         messages.answerNext(MessageAnswer::Ok);
-    CHierarchyModel reopened;
+    HierarchyModel reopened;
     QByteArray password;
-    const auto outcome =
-        CDocumentFile::load(*file, QStringLiteral("w.qly"), reopened, header, password,
-                            [&](const QString&) { return std::optional<QByteArray>(typed); });
+    const auto outcome = DocumentFile::load(*file, QStringLiteral("w.qly"), reopened, header, password,
+                                            [&](const QString&) { return std::optional<QByteArray>(typed); });
     QCOMPARE(outcome.ok, opens);
     QCOMPARE(reopened.folderCount(), opens ? 1 : 0);
     if (opens)
@@ -173,7 +172,7 @@ void TestDocumentFile::loadFailures_data()
     const QString decryption = QStringLiteral("Unable to open file.\nFile decryption failed.");
     QByteArray wrongInner(72, '\0');
     wrongInner[0] = '\x42';
-    CFileCipher().Encipher(wrongInner);
+    CompatibleCipher().encipher(wrongInner);
     const QByteArray known = knownAnswerFile();
 
     QTest::newRow("3 bytes") << QByteArray("\x88\x19\x05", 3) << QByteArray() << false
@@ -204,12 +203,12 @@ void TestDocumentFile::loadFailures()
 
     ScriptedMessages shown;
     shown.answerNext(MessageAnswer::Ok, int(messages.size()));
-    CHierarchyModel model;
+    HierarchyModel model;
     DocHeader header;
     QByteArray password;
     bool prompted = false;
     const auto outcome =
-        CDocumentFile::load(file, QStringLiteral("f.qly"), model, header, password, [&](const QString&) {
+        DocumentFile::load(file, QStringLiteral("f.qly"), model, header, password, [&](const QString&) {
             prompted = true;
             return typed == "<cancel>" ? std::nullopt : std::optional<QByteArray>(typed);
         });
@@ -224,26 +223,26 @@ void TestDocumentFile::loadFailures()
 void TestDocumentFile::largeDocumentRoundTrip()
 {
     ScriptedMessages messages;
-    CHierarchyModel model;
+    HierarchyModel model;
     fillModel(model, 4000);
     DocHeader header;
-    const auto file = CDocumentFile::save(model, header, "pw", true);
+    const auto file = DocumentFile::save(model, header, "pw", true);
     QVERIFY(file);
     QVERIFY(file->size() > 300'000);
 
-    CHierarchyModel reopened;
+    HierarchyModel reopened;
     DocHeader readHeader;
     QByteArray password;
     const auto outcome =
-        CDocumentFile::load(*file, QStringLiteral("large.qly"), reopened, readHeader, password,
-                            [](const QString&) { return std::optional<QByteArray>("pw"); });
+        DocumentFile::load(*file, QStringLiteral("large.qly"), reopened, readHeader, password,
+                           [](const QString&) { return std::optional<QByteArray>("pw"); });
     QVERIFY(outcome.ok);
     QVERIFY(messages.shown().isEmpty());
     QCOMPARE(reopened.recordCount(), 4000);
     QVERIFY(reopened.isModified());
     QCOMPARE(password, QByteArray("pw"));
     // Every byte came back: the same document writes the same file.
-    QCOMPARE(CDocumentFile::save(reopened, readHeader, password, true), file);
+    QCOMPARE(DocumentFile::save(reopened, readHeader, password, true), file);
 }
 
 void TestDocumentFile::bodyReadWhileDeciphering_data()
@@ -274,17 +273,17 @@ void TestDocumentFile::bodyReadWhileDeciphering()
 
     QByteArray body = BodyBuilder().header().folder("Mail", 1).folder("Mail", 1);
     body += QByteArray(bodySize - body.size(), 'x');
-    QVERIFY(CFileCipher().Encipher(body));
+    QVERIFY(CompatibleCipher().encipher(body));
     QByteArray file = fileWithSignature(quint32(OuterSignature::PassPhrase), body);
     if (badPadding)
         file = withBadPadding(file);
 
     ScriptedMessages shown;
     shown.answerNext(MessageAnswer::Ok, int(messages.size()));
-    CHierarchyModel model;
+    HierarchyModel model;
     DocHeader header;
     QByteArray password = "untouched";
-    const auto outcome = CDocumentFile::load(file, QStringLiteral("f.qly"), model, header, password, {});
+    const auto outcome = DocumentFile::load(file, QStringLiteral("f.qly"), model, header, password, {});
     QVERIFY(!outcome.ok);
     QCOMPARE(shown.texts(), messages);
     QCOMPARE(model.folderCount(), folders);

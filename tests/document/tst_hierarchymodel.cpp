@@ -50,9 +50,9 @@ private slots:
 private:
     QModelIndex folderAt(int row) const { return m_model->index(row, 0, m_model->root()); }
     QList<QByteArray> labelsUnder(const QModelIndex& parent) const { return labelsUnder(*m_model, parent); }
-    static QList<QByteArray> labelsUnder(const CHierarchyModel& model, const QModelIndex& parent);
+    static QList<QByteArray> labelsUnder(const HierarchyModel& model, const QModelIndex& parent);
 
-    std::unique_ptr<CHierarchyModel> m_model;
+    std::unique_ptr<HierarchyModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::unique_ptr<ScriptedMessages> m_messages;
 };
@@ -60,7 +60,7 @@ private:
 void TestHierarchyModel::init()
 {
     m_messages = std::make_unique<ScriptedMessages>();
-    m_model = std::make_unique<CHierarchyModel>();
+    m_model = std::make_unique<HierarchyModel>();
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
@@ -73,7 +73,7 @@ void TestHierarchyModel::cleanup()
     m_messages.reset();
 }
 
-QList<QByteArray> TestHierarchyModel::labelsUnder(const CHierarchyModel& model, const QModelIndex& parent)
+QList<QByteArray> TestHierarchyModel::labelsUnder(const HierarchyModel& model, const QModelIndex& parent)
 {
     QList<QByteArray> labels;
     for (int row = 0; row < model.rowCount(parent); ++row)
@@ -86,7 +86,7 @@ void TestHierarchyModel::startsWithRootOnly()
     const QModelIndex root = m_model->root();
     QVERIFY(root.isValid());
     QCOMPARE(m_model->label(root), QByteArray("Quillory"));
-    QCOMPARE(m_model->image(root), int(CHierarchyModel::ImageRootClosed));
+    QCOMPARE(m_model->image(root), int(HierarchyModel::ImageRootClosed));
     QCOMPARE(m_model->rowCount(root), 0);
     QCOMPARE(m_model->itemCount(), 1);
     QVERIFY(!m_model->isModified());
@@ -118,12 +118,12 @@ void TestHierarchyModel::siblingsSortedWithoutRegardToCase()
     QFETCH(QList<QByteArray>, expected);
 
     for (const QByteArray& name : added)
-        QVERIFY(m_model->AddFolder(name, KindPassword).isValid());
+        QVERIFY(m_model->addFolder(name, KindPassword).isValid());
     QCOMPARE(labelsUnder(m_model->root()), expected);
 
     const QModelIndex folder = folderAt(0);
     for (const QByteArray& name : added)
-        QVERIFY(m_model->AddRecord(folder, name).isValid());
+        QVERIFY(m_model->addRecord(folder, name).isValid());
     QCOMPARE(labelsUnder(folder), expected);
 }
 
@@ -131,17 +131,17 @@ namespace {
 
 // Adds every label as a folder and as a record of the folder "Holder": `before` one by one, then
 // `added` one by one or in one bulk insert. Returns which additions were taken.
-QList<bool> addLabels(CHierarchyModel& model, const QList<QByteArray>& before, const QList<QByteArray>& added,
+QList<bool> addLabels(HierarchyModel& model, const QList<QByteArray>& before, const QList<QByteArray>& added,
                       bool bulk)
 {
     QList<bool> taken;
-    const QModelIndex holder = model.AddFolder("Holder", KindPassword);
+    const QModelIndex holder = model.addFolder("Holder", KindPassword);
     const auto add = [&](const QByteArray& label) {
-        taken << model.AddFolder(label, KindPassword).isValid() << model.AddRecord(holder, label).isValid();
+        taken << model.addFolder(label, KindPassword).isValid() << model.addRecord(holder, label).isValid();
     };
     for (const QByteArray& label : before)
         add(label);
-    std::optional<CHierarchyModel::BulkInsert> bulkInsert;
+    std::optional<HierarchyModel::BulkInsert> bulkInsert;
     if (bulk)
         bulkInsert.emplace(model);
     for (const QByteArray& label : added)
@@ -211,7 +211,7 @@ void TestHierarchyModel::bulkInsertOrdersAsOneByOne()
 
     ScriptedMessages oneByOneMessages;
     oneByOneMessages.answerNext(MessageAnswer::Ok, duplicates);
-    CHierarchyModel oneByOne;
+    HierarchyModel oneByOne;
     const QList<bool> oneByOneTaken = addLabels(oneByOne, before, added, false);
     const QStringList oneByOneShown = oneByOneMessages.texts();
 
@@ -222,8 +222,8 @@ void TestHierarchyModel::bulkInsertOrdersAsOneByOne()
     QCOMPARE(oneByOneShown.size(), duplicates);
 
     QCOMPARE(labelsUnder(m_model->root()), labelsUnder(oneByOne, oneByOne.root()));
-    const QModelIndex holder = m_model->FindFolder("Holder", true, true, 0);
-    QCOMPARE(labelsUnder(holder), labelsUnder(oneByOne, oneByOne.FindFolder("Holder", true, true, 0)));
+    const QModelIndex holder = m_model->findFolder("Holder", true, true, 0);
+    QCOMPARE(labelsUnder(holder), labelsUnder(oneByOne, oneByOne.findFolder("Holder", true, true, 0)));
     QCOMPARE(m_model->recordCount(), oneByOne.recordCount());
     // Rows and parents agree with the new order.
     for (int row = 0; row < m_model->rowCount(holder); ++row) {
@@ -232,9 +232,9 @@ void TestHierarchyModel::bulkInsertOrdersAsOneByOne()
         QCOMPARE(m_model->recordData(record)->name, m_model->label(record));
     }
     // The order holds for what comes after the bulk insert too.
-    QVERIFY(m_model->AddRecord(holder, "ac").isValid());
-    QVERIFY(oneByOne.AddRecord(oneByOne.FindFolder("Holder", true, true, 0), "ac").isValid());
-    QCOMPARE(labelsUnder(holder), labelsUnder(oneByOne, oneByOne.FindFolder("Holder", true, true, 0)));
+    QVERIFY(m_model->addRecord(holder, "ac").isValid());
+    QVERIFY(oneByOne.addRecord(oneByOne.findFolder("Holder", true, true, 0), "ac").isValid());
+    QCOMPARE(labelsUnder(holder), labelsUnder(oneByOne, oneByOne.findFolder("Holder", true, true, 0)));
 }
 
 // The duplicate check of a bulk insert: exact bytes, through many growths of its table.
@@ -243,7 +243,7 @@ void TestHierarchyModel::labelSetTellsExactLabels()
     QList<QByteArray> labels{QByteArray(), "a", "\xE9t\xE9"};
     for (int i = 0; i < 5000; ++i)
         labels << "Label " + QByteArray::number(i);
-    CLabelSet set;
+    LabelSet set;
     for (const QByteArray& label : std::as_const(labels)) {
         QVERIFY(!set.contains(label));
         set.insert(label);
@@ -258,26 +258,26 @@ void TestHierarchyModel::labelSetTellsExactLabels()
 void TestHierarchyModel::renameKeepsPlace()
 {
     for (const char* name : {"b", "a", "c"})
-        m_model->AddFolder(name, KindPassword);
-    QVERIFY(m_model->RenameItem(folderAt(0), "z", false));
+        m_model->addFolder(name, KindPassword);
+    QVERIFY(m_model->renameItem(folderAt(0), "z", false));
     QCOMPARE(labelsUnder(m_model->root()), (QList<QByteArray>{"z", "b", "c"}));
     // A later addition still finds its place by binary search among the others.
-    m_model->AddFolder("d", KindPassword);
+    m_model->addFolder("d", KindPassword);
     QCOMPARE(labelsUnder(m_model->root()).last(), QByteArray("d"));
     // The renamed folder still guards its new name, out of order as it stands.
     m_messages->answerNext(MessageAnswer::Ok);
-    QVERIFY(!m_model->AddFolder("z", KindPassword).isValid());
-    QVERIFY(m_model->AddFolder("a", KindPassword).isValid());
+    QVERIFY(!m_model->addFolder("z", KindPassword).isValid());
+    QVERIFY(m_model->addFolder("a", KindPassword).isValid());
 }
 
 void TestHierarchyModel::duplicateFolderRefused()
 {
-    QVERIFY(m_model->AddFolder("Mail", KindPassword).isValid());
-    QVERIFY(m_model->AddFolder("mail", KindRegistration).isValid());
+    QVERIFY(m_model->addFolder("Mail", KindPassword).isValid());
+    QVERIFY(m_model->addFolder("mail", KindRegistration).isValid());
     m_model->setModified(false);
 
     m_messages->answerNext(MessageAnswer::Ok);
-    QVERIFY(!m_model->AddFolder("Mail", KindMiscellaneous).isValid());
+    QVERIFY(!m_model->addFolder("Mail", KindMiscellaneous).isValid());
     QCOMPARE(m_messages->texts(),
              QStringList{"Folder \"Mail\" already exists. Please try a different name."});
     QCOMPARE(m_messages->shown().first().icon, MessageIcon::Exclamation);
@@ -287,14 +287,14 @@ void TestHierarchyModel::duplicateFolderRefused()
 
 void TestHierarchyModel::duplicateRecordRefusedInSameFolderOnly()
 {
-    const QModelIndex mail = m_model->AddFolder("Mail", KindPassword);
-    const QModelIndex web = m_model->AddFolder("Web", KindPassword);
-    QVERIFY(m_model->AddRecord(mail, "Home").isValid());
-    QVERIFY(m_model->AddRecord(web, "Home").isValid());
-    QVERIFY(m_model->AddRecord(mail, "home").isValid());
+    const QModelIndex mail = m_model->addFolder("Mail", KindPassword);
+    const QModelIndex web = m_model->addFolder("Web", KindPassword);
+    QVERIFY(m_model->addRecord(mail, "Home").isValid());
+    QVERIFY(m_model->addRecord(web, "Home").isValid());
+    QVERIFY(m_model->addRecord(mail, "home").isValid());
 
     m_messages->answerNext(MessageAnswer::Ok);
-    QVERIFY(!m_model->AddRecord(mail, "Home").isValid());
+    QVERIFY(!m_model->addRecord(mail, "Home").isValid());
     QCOMPARE(m_messages->texts(),
              QStringList{"Record \"Home\" already exists. Please try a different name."});
     QCOMPARE(m_model->rowCount(mail), 2);
@@ -316,10 +316,10 @@ void TestHierarchyModel::folderKindKeepsLowEightBits()
 {
     QFETCH(qint32, given);
     QFETCH(qint32, stored);
-    const QModelIndex folder = m_model->AddFolder("F", given);
+    const QModelIndex folder = m_model->addFolder("F", given);
     QCOMPARE(m_model->folderKind(folder), stored);
-    QCOMPARE(m_model->data(folder, CHierarchyModel::KindRole).toInt(), stored);
-    QCOMPARE(m_model->image(folder), int(CHierarchyModel::ImageFolderClosed));
+    QCOMPARE(m_model->data(folder, HierarchyModel::KindRole).toInt(), stored);
+    QCOMPARE(m_model->image(folder), int(HierarchyModel::ImageFolderClosed));
 }
 
 void TestHierarchyModel::recordImageAndKindFollowFolder_data()
@@ -337,9 +337,9 @@ void TestHierarchyModel::recordImageAndKindFollowFolder()
 {
     QFETCH(qint32, kind);
     QFETCH(int, image);
-    const QModelIndex record = m_model->AddRecord(m_model->AddFolder("F", kind), "R");
+    const QModelIndex record = m_model->addRecord(m_model->addFolder("F", kind), "R");
     QCOMPARE(m_model->image(record), image);
-    const CRecordData* data = m_model->recordData(record);
+    const RecordData* data = m_model->recordData(record);
     QVERIFY(data);
     QCOMPARE(data->name, QByteArray("R"));
     QCOMPARE(data->kind, kind);
@@ -375,28 +375,28 @@ void TestHierarchyModel::findFolder()
     QFETCH(int, n);
     QFETCH(QByteArray, found);
     for (const char* folder : {"Web mail", "Mail", "bankers", "Bank"})
-        m_model->AddFolder(folder, KindPassword);
-    const QModelIndex result = m_model->FindFolder(name, exact, matchCase, n);
+        m_model->addFolder(folder, KindPassword);
+    const QModelIndex result = m_model->findFolder(name, exact, matchCase, n);
     QCOMPARE(result.isValid(), !found.isEmpty());
     QCOMPARE(m_model->label(result), found);
 }
 
 void TestHierarchyModel::findRecordCountsAcrossFolders()
 {
-    QVERIFY(!m_model->FindRecord({}, "x", false, false, 0).isValid());
-    const QModelIndex a = m_model->AddFolder("A", KindPassword);
-    const QModelIndex empty = m_model->AddFolder("B", KindPassword);
-    const QModelIndex c = m_model->AddFolder("C", KindPassword);
-    m_model->AddRecord(a, "login");
-    m_model->AddRecord(a, "other");
-    m_model->AddRecord(c, "Login2");
+    QVERIFY(!m_model->findRecord({}, "x", false, false, 0).isValid());
+    const QModelIndex a = m_model->addFolder("A", KindPassword);
+    const QModelIndex empty = m_model->addFolder("B", KindPassword);
+    const QModelIndex c = m_model->addFolder("C", KindPassword);
+    m_model->addRecord(a, "login");
+    m_model->addRecord(a, "other");
+    m_model->addRecord(c, "Login2");
 
-    QCOMPARE(m_model->FindRecord({}, "login", false, false, 1), m_model->index(0, 0, c));
-    QCOMPARE(m_model->FindRecord({}, "login", false, true, 1), QModelIndex());
-    QCOMPARE(m_model->FindRecord(c, "login", false, false, 0), m_model->index(0, 0, c));
-    QCOMPARE(m_model->FindRecord(empty, "login", false, false, 0), QModelIndex());
+    QCOMPARE(m_model->findRecord({}, "login", false, false, 1), m_model->index(0, 0, c));
+    QCOMPARE(m_model->findRecord({}, "login", false, true, 1), QModelIndex());
+    QCOMPARE(m_model->findRecord(c, "login", false, false, 0), m_model->index(0, 0, c));
+    QCOMPARE(m_model->findRecord(empty, "login", false, false, 0), QModelIndex());
     // A record handle is no folder to search in.
-    QCOMPARE(m_model->FindRecord(m_model->index(0, 0, a), "login", false, false, 0), QModelIndex());
+    QCOMPARE(m_model->findRecord(m_model->index(0, 0, a), "login", false, false, 0), QModelIndex());
 }
 
 void TestHierarchyModel::findText_data()
@@ -431,36 +431,36 @@ void TestHierarchyModel::findText()
     QFETCH(int, n);
     QFETCH(QByteArray, found);
 
-    QVERIFY(!m_model->FindText("alpha", false, false, 0).isValid());
-    m_model->AddFolder("A empty", KindPassword);
-    const QModelIndex b = m_model->AddFolder("B", KindPassword);
-    const QModelIndex both = m_model->AddRecord(b, "both");
+    QVERIFY(!m_model->findText("alpha", false, false, 0).isValid());
+    m_model->addFolder("A empty", KindPassword);
+    const QModelIndex b = m_model->addFolder("B", KindPassword);
+    const QModelIndex both = m_model->addRecord(b, "both");
     m_model->setRecordText(both, 1, "alpha");
     m_model->setRecordText(both, 3, "notes alpha caf\xE9"); // Windows-1252 e acute
-    const QModelIndex secret = m_model->AddRecord(b, "secret");
+    const QModelIndex secret = m_model->addRecord(b, "secret");
     m_model->setRecordText(secret, 2, "alpha hunter2");
-    const QModelIndex last = m_model->AddRecord(m_model->AddFolder("C", KindMiscellaneous), "last");
+    const QModelIndex last = m_model->addRecord(m_model->addFolder("C", KindMiscellaneous), "last");
     m_model->setRecordText(last, 1, "\xC3\xA4rger"); // UTF-8 a umlaut
     m_model->setRecordText(last, 3, "ALPHA beta");
 
-    const QModelIndex result = m_model->FindText(text, exact, matchCase, n);
+    const QModelIndex result = m_model->findText(text, exact, matchCase, n);
     QCOMPARE(m_model->label(result), found);
 }
 
 void TestHierarchyModel::renameRules()
 {
     const QModelIndex root = m_model->root();
-    QVERIFY(!m_model->RenameItem(root, "file.qly", false));
+    QVERIFY(!m_model->renameItem(root, "file.qly", false));
     QCOMPARE(m_model->label(root), QByteArray("Quillory"));
-    QVERIFY(m_model->RenameItem(root, "file.qly", true));
+    QVERIFY(m_model->renameItem(root, "file.qly", true));
     QCOMPARE(m_model->label(root), QByteArray("file.qly"));
 
-    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
-    const QModelIndex first = m_model->AddRecord(folder, "a");
-    m_model->AddRecord(folder, "b");
+    const QModelIndex folder = m_model->addFolder("F", KindPassword);
+    const QModelIndex first = m_model->addRecord(folder, "a");
+    m_model->addRecord(folder, "b");
     m_model->setModified(false);
     // No uniqueness check: "a" may become "b"; it keeps its row and its name follows the label.
-    QVERIFY(m_model->RenameItem(first, "b", false));
+    QVERIFY(m_model->renameItem(first, "b", false));
     QCOMPARE(labelsUnder(folder), (QList<QByteArray>{"b", "b"}));
     QCOMPARE(m_model->recordData(first)->name, QByteArray("b"));
     QVERIFY(!m_model->isModified());
@@ -468,36 +468,36 @@ void TestHierarchyModel::renameRules()
 
 void TestHierarchyModel::renamedDuplicateStillGuardsAddition()
 {
-    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
-    const QModelIndex first = m_model->AddRecord(folder, "a");
-    m_model->AddRecord(folder, "b");
-    m_model->RenameItem(first, "b", false);
+    const QModelIndex folder = m_model->addFolder("F", KindPassword);
+    const QModelIndex first = m_model->addRecord(folder, "a");
+    m_model->addRecord(folder, "b");
+    m_model->renameItem(first, "b", false);
     // One of the two "b" leaves: the other still blocks a new "b"; "a" is free again.
-    m_model->DeleteRecord(first);
+    m_model->deleteRecord(first);
     m_messages->answerNext(MessageAnswer::Ok);
-    QVERIFY(!m_model->AddRecord(folder, "b").isValid());
-    QVERIFY(m_model->AddRecord(folder, "a").isValid());
+    QVERIFY(!m_model->addRecord(folder, "b").isValid());
+    QVERIFY(m_model->addRecord(folder, "a").isValid());
 }
 
 void TestHierarchyModel::deleteRecordAndFolder()
 {
-    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
-    const QModelIndex other = m_model->AddFolder("G", KindPassword);
-    const QModelIndex record = m_model->AddRecord(folder, "r1");
-    m_model->AddRecord(folder, "r2");
-    m_model->AddRecord(other, "r3");
+    const QModelIndex folder = m_model->addFolder("F", KindPassword);
+    const QModelIndex other = m_model->addFolder("G", KindPassword);
+    const QModelIndex record = m_model->addRecord(folder, "r1");
+    m_model->addRecord(folder, "r2");
+    m_model->addRecord(other, "r3");
     QCOMPARE(m_model->itemCount(), 6);
     m_model->setModified(false);
 
-    QVERIFY(!m_model->DeleteRecord(folder));
-    QVERIFY(!m_model->DeleteFolder(record));
-    QVERIFY(!m_model->DeleteFolder(m_model->root()));
+    QVERIFY(!m_model->deleteRecord(folder));
+    QVERIFY(!m_model->deleteFolder(record));
+    QVERIFY(!m_model->deleteFolder(m_model->root()));
     QVERIFY(!m_model->isModified());
 
-    QVERIFY(m_model->DeleteRecord(record));
+    QVERIFY(m_model->deleteRecord(record));
     QVERIFY(m_model->isModified());
     QCOMPARE(labelsUnder(folder), QList<QByteArray>{"r2"});
-    QVERIFY(m_model->DeleteFolder(folder));
+    QVERIFY(m_model->deleteFolder(folder));
     QCOMPARE(labelsUnder(m_model->root()), QList<QByteArray>{"G"});
     QCOMPARE(m_model->itemCount(), 3);
     QCOMPARE(m_model->recordCount(), 1);
@@ -505,15 +505,15 @@ void TestHierarchyModel::deleteRecordAndFolder()
 
 void TestHierarchyModel::adoptFoldersMovesEverything()
 {
-    CHierarchyModel source;
+    HierarchyModel source;
     const QAbstractItemModelTester sourceTester(&source,
                                                 QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const QModelIndex mail = source.AddFolder("Mail", KindPassword);
-    source.AddRecord(mail, "Web");
-    source.AddRecord(source.AddFolder("Codes", KindRegistration), "Editor");
-    const QPersistentModelIndex web = source.FindRecord(mail, "Web", true, true, 0);
+    const QModelIndex mail = source.addFolder("Mail", KindPassword);
+    source.addRecord(mail, "Web");
+    source.addRecord(source.addFolder("Codes", KindRegistration), "Editor");
+    const QPersistentModelIndex web = source.findRecord(mail, "Web", true, true, 0);
 
-    m_model->AddFolder("Notes", KindMiscellaneous);
+    m_model->addFolder("Notes", KindMiscellaneous);
     m_model->setModified(false);
     QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
     m_model->adoptFolders(source);
@@ -530,7 +530,7 @@ void TestHierarchyModel::adoptFoldersMovesEverything()
     QVERIFY(!web.isValid()); // the source's views were told
     // The moved folders guard their names here now, though they stand out of order.
     m_messages->answerNext(MessageAnswer::Ok);
-    QVERIFY(!m_model->AddFolder("Codes", KindPassword).isValid());
+    QVERIFY(!m_model->addFolder("Codes", KindPassword).isValid());
 }
 
 void TestHierarchyModel::removeAllFolders_data()
@@ -547,22 +547,22 @@ void TestHierarchyModel::removeAllFolders()
 {
     QFETCH(bool, removeRoot);
     QFETCH(bool, withFolders);
-    m_model->RenameItem(m_model->root(), "doc.qly", true);
+    m_model->renameItem(m_model->root(), "doc.qly", true);
     if (withFolders) {
         for (const char* name : {"a", "b", "c"})
-            m_model->AddRecord(m_model->AddFolder(name, KindRegistration), "r");
+            m_model->addRecord(m_model->addFolder(name, KindRegistration), "r");
     }
     m_model->setModified(false);
 
-    QVERIFY(m_model->RemoveAllFolders(removeRoot));
+    QVERIFY(m_model->removeAllFolders(removeRoot));
     QCOMPARE(m_model->folderCount(), 0);
     QCOMPARE(m_model->recordCount(), 0);
     QCOMPARE(m_model->isModified(), withFolders);
     QCOMPARE(m_model->root().isValid(), !removeRoot);
     if (removeRoot) {
         QCOMPARE(m_model->rowCount(), 0);
-        QVERIFY(!m_model->AddFolder("x", KindPassword).isValid());
-        QCOMPARE(m_model->label(m_model->EnsureRoot()), QByteArray("Quillory"));
+        QVERIFY(!m_model->addFolder("x", KindPassword).isValid());
+        QCOMPARE(m_model->label(m_model->ensureRoot()), QByteArray("Quillory"));
     } else {
         QCOMPARE(m_model->label(m_model->root()), QByteArray("doc.qly"));
     }
@@ -570,9 +570,9 @@ void TestHierarchyModel::removeAllFolders()
 
 void TestHierarchyModel::modifiedSignalsOnlyOnChange()
 {
-    QSignalSpy spy(m_model.get(), &CHierarchyModel::modifiedChanged);
-    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
-    m_model->AddRecord(folder, "r");
+    QSignalSpy spy(m_model.get(), &HierarchyModel::modifiedChanged);
+    const QModelIndex folder = m_model->addFolder("F", KindPassword);
+    m_model->addRecord(folder, "r");
     m_model->setRecordText(m_model->index(0, 0, folder), 2, "pw");
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeFirst().at(0).toBool(), true);
@@ -585,12 +585,12 @@ void TestHierarchyModel::modifiedSignalsOnlyOnChange()
 void TestHierarchyModel::levelQueries()
 {
     const QModelIndex root = m_model->root();
-    const QModelIndex folder = m_model->AddFolder("F", KindPassword);
-    const QModelIndex record = m_model->AddRecord(folder, "R");
-    QVERIFY(m_model->IsRoot(root) && !m_model->IsFolder(root) && !m_model->IsRecord(root));
-    QVERIFY(!m_model->IsRoot(folder) && m_model->IsFolder(folder) && !m_model->IsRecord(folder));
-    QVERIFY(!m_model->IsRoot(record) && !m_model->IsFolder(record) && m_model->IsRecord(record));
-    QVERIFY(!m_model->IsRoot({}) && !m_model->IsFolder({}) && !m_model->IsRecord({}));
+    const QModelIndex folder = m_model->addFolder("F", KindPassword);
+    const QModelIndex record = m_model->addRecord(folder, "R");
+    QVERIFY(m_model->isRoot(root) && !m_model->isFolder(root) && !m_model->isRecord(root));
+    QVERIFY(!m_model->isRoot(folder) && m_model->isFolder(folder) && !m_model->isRecord(folder));
+    QVERIFY(!m_model->isRoot(record) && !m_model->isFolder(record) && m_model->isRecord(record));
+    QVERIFY(!m_model->isRoot({}) && !m_model->isFolder({}) && !m_model->isRecord({}));
     QCOMPARE(m_model->parent(record), folder);
     QCOMPARE(m_model->data(record).toString(), QStringLiteral("R"));
     QVERIFY(m_model->flags(record).testFlag(Qt::ItemNeverHasChildren));

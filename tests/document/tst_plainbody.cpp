@@ -1,6 +1,6 @@
 #include "cipherbytes.h"
 #include "document/plainbody.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
 
 #include <QTest>
 
@@ -15,14 +15,14 @@ constexpr int LargeSize = 600 * 1024 + 5;
 QByteArray enciphered(const QByteArray& plain, const QByteArray& keyText)
 {
     QByteArray stream = plain;
-    return CFileCipher(keyText).Encipher(stream) ? stream : QByteArray();
+    return CompatibleCipher(keyText).encipher(stream) ? stream : QByteArray();
 }
 
 // Fills a body on a thread of its own, as loading does, while the test reads it.
 class Filler
 {
 public:
-    Filler(CPlainBody& body, const QByteArray& cipherText, const QByteArray& keyText)
+    Filler(PlainBody& body, const QByteArray& cipherText, const QByteArray& keyText)
         : m_cipher(keyText), m_thread([&, cipherText] { m_deciphered = body.fill(m_cipher, cipherText); })
     {}
     ~Filler() { finish(); }
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    CFileCipher m_cipher;
+    CompatibleCipher m_cipher;
     bool m_deciphered = false;
     std::thread m_thread;
 };
@@ -73,7 +73,7 @@ void TestPlainBody::readsWhatIsDeciphered()
     const QByteArray cipherText = enciphered(plain, "hunter2");
     QVERIFY(!cipherText.isEmpty());
 
-    CPlainBody body(cipherText.size());
+    PlainBody body(cipherText.size());
     Filler filler(body, cipherText, "hunter2");
     qsizetype have = 0;
     for (;;) {
@@ -111,7 +111,7 @@ void TestPlainBody::refusedCipherTextLetsTheReaderGo()
     QFETCH(QByteArray, cipherText);
     QFETCH(QByteArray, keyText);
 
-    CPlainBody body(cipherText.size());
+    PlainBody body(cipherText.size());
     Filler filler(body, cipherText, keyText);
     // A reader asking for everything is let go when the cipher gives up.
     QVERIFY(body.waitFor(cipherText.size()) < cipherText.size());

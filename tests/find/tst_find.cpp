@@ -1,9 +1,9 @@
 // Find and Find Next: the dialog, the three walks and their counting, the search history, the
 // match counter that enables Find Next, and the refusals while the records are locked.
-#include "app/activity.h"
 #include "document/hierarchymodel.h"
 #include "find/findcommands.h"
-#include "find/finddlg.h"
+#include "find/finddialog.h"
+#include "services/activity.h"
 
 #include "scriptedmessages.h"
 
@@ -33,12 +33,12 @@ struct RecordSpec
 // them. The Find dialog is shown and driven by the test's script; none runs a modal loop.
 struct FindBench
 {
-    CHierarchyModel model;
+    HierarchyModel model;
     QTreeView view;
-    CFindCommands commands{&view};
+    FindCommands commands{&view};
     bool locked = false;
     // What the user does in the shown dialog; without one, Cancel.
-    std::function<void(CFindDlg&)> script;
+    std::function<void(FindDialog&)> script;
     int opened = 0;
     int shown = 0;
     bool leftOpen = false;
@@ -46,12 +46,12 @@ struct FindBench
     explicit FindBench(std::initializer_list<RecordSpec> records)
     {
         for (const RecordSpec& entry : records) {
-            QModelIndex folder = model.FindFolder(entry.folder, true, true, 0);
+            QModelIndex folder = model.findFolder(entry.folder, true, true, 0);
             if (!folder.isValid())
-                folder = model.AddFolder(entry.folder, KindPassword);
+                folder = model.addFolder(entry.folder, KindPassword);
             if (!*entry.name)
                 continue;
-            const QModelIndex record = model.AddRecord(folder, entry.name);
+            const QModelIndex record = model.addRecord(folder, entry.name);
             model.setRecordText(record, 1, entry.text1);
             model.setRecordText(record, 2, entry.text2);
             model.setRecordText(record, 3, entry.text3);
@@ -62,10 +62,10 @@ struct FindBench
         view.resize(240, 320);
         view.show();
         commands.setLockedQuery([this] { return locked; });
-        commands.setDialogRunner([this](QDialog& dialog) { return drive(static_cast<CFindDlg&>(dialog)); });
+        commands.setDialogRunner([this](QDialog& dialog) { return drive(static_cast<FindDialog&>(dialog)); });
     }
 
-    int drive(CFindDlg& dialog)
+    int drive(FindDialog& dialog)
     {
         ++opened;
         if (!dialog.initDialog())
@@ -86,12 +86,12 @@ struct FindBench
     QString selectedLabel() const
     {
         const QModelIndex current = view.currentIndex();
-        return model.IsRoot(current) ? QString() : current.data().toString();
+        return model.isRoot(current) ? QString() : current.data().toString();
     }
     int counter() const { return commands.state().matchCounter; }
     bool findNextEnabled()
     {
-        CCommandState state;
+        CommandState state;
         commands.updateCommand(CommandId::EditFindNext, state);
         return state.enabled;
     }
@@ -106,8 +106,8 @@ void setChecked(QAbstractButton* box, bool checked)
 const char* const ScopeRadios[] = {"foldersRadio", "recordsRadio", "dataFieldsRadio"};
 
 // Types a search into the dialog and presses Find.
-void search(CFindDlg& dialog, const QString& text, bool matchCase = true, bool exact = false,
-            int scope = CFindDlg::Records)
+void search(FindDialog& dialog, const QString& text, bool matchCase = true, bool exact = false,
+            int scope = FindDialog::Records)
 {
     auto* box = dialog.findChild<QComboBox*>(QStringLiteral("searchBox"));
     box->lineEdit()->clear();
@@ -119,10 +119,10 @@ void search(CFindDlg& dialog, const QString& text, bool matchCase = true, bool e
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("findButton")), Qt::LeftButton);
 }
 
-std::function<void(CFindDlg&)> searching(const QString& text, bool matchCase = true, bool exact = false,
-                                         int scope = CFindDlg::Records)
+std::function<void(FindDialog&)> searching(const QString& text, bool matchCase = true, bool exact = false,
+                                           int scope = FindDialog::Records)
 {
-    return [=](CFindDlg& dialog) { search(dialog, text, matchCase, exact, scope); };
+    return [=](FindDialog& dialog) { search(dialog, text, matchCase, exact, scope); };
 }
 
 const QString NoMatch = QStringLiteral("Sorry, no matches found");
@@ -160,8 +160,8 @@ void TestFind::dialogOpensWithDefaults()
 {
     ScriptedMessages messages;
     FindBench bench(MailDocument);
-    QSignalSpy stops(&CActivity::instance(), &CActivity::stopIdleTimerRequested);
-    bench.script = [&stops](CFindDlg& dialog) {
+    QSignalSpy stops(&Activity::instance(), &Activity::stopIdleTimerRequested);
+    bench.script = [&stops](FindDialog& dialog) {
         QCOMPARE(stops.count(), 1);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Find"));
         auto* box = dialog.findChild<QComboBox*>(QStringLiteral("searchBox"));
@@ -246,12 +246,12 @@ void TestFind::matching()
     FindBench bench(MailDocument);
     bench.view.collapseAll();
     bench.view.expand(bench.model.root());
-    bench.script = [&](CFindDlg& dialog) {
+    bench.script = [&](FindDialog& dialog) {
         if (hit.isEmpty())
             messages.answerNext(MessageAnswer::Ok);
         search(dialog, text, matchCase, exact, scope);
     };
-    QSignalSpy enabled(&bench.commands, &CFindCommands::findNextEnabledChanged);
+    QSignalSpy enabled(&bench.commands, &FindCommands::findNextEnabledChanged);
     bench.commands.find();
 
     if (hit.isEmpty()) {
@@ -275,7 +275,7 @@ void TestFind::matching()
     QVERIFY(bench.findNextEnabled());
     QCOMPARE(enabled.count(), 1);
     QCOMPARE(enabled.first().first().toBool(), true);
-    const CFindState& state = bench.commands.state();
+    const FindState& state = bench.commands.state();
     QCOMPARE(state.searchText, text);
     QCOMPARE(state.matchCase, matchCase);
     QCOMPARE(state.exact, exact);
@@ -286,7 +286,7 @@ void TestFind::findNextWalksRecordsInTreeOrder()
 {
     ScriptedMessages messages;
     FindBench bench({{"B", "r2 x"}, {"B", "r3 x"}, {"A", "r1 x"}, {"A", "other"}, {"B", "alone"}});
-    QSignalSpy enabled(&bench.commands, &CFindCommands::findNextEnabledChanged);
+    QSignalSpy enabled(&bench.commands, &FindCommands::findNextEnabledChanged);
     bench.script = searching(QStringLiteral("x"));
     bench.commands.find();
     QCOMPARE(bench.selectedLabel(), QStringLiteral("r1 x"));
@@ -322,7 +322,7 @@ void TestFind::dataFieldsCountEachField()
                      {"B", "both", "xx", "", "more xx"},
                      {"B", "c password only", "", "xx", ""},
                      {"B", "d notes", "", "", "xx"}});
-    bench.script = searching(QStringLiteral("xx"), true, false, CFindDlg::DataFields);
+    bench.script = searching(QStringLiteral("xx"), true, false, FindDialog::DataFields);
     bench.commands.find();
     QCOMPARE(bench.selectedLabel(), QStringLiteral("both"));
 
@@ -345,7 +345,7 @@ void TestFind::noMatchKeepsDialogOpen()
 {
     ScriptedMessages messages;
     FindBench bench(MailDocument);
-    bench.script = [&messages](CFindDlg& dialog) {
+    bench.script = [&messages](FindDialog& dialog) {
         messages.answerNext(MessageAnswer::Ok);
         search(dialog, QStringLiteral("nothing"));
         QVERIFY(dialog.isVisible());
@@ -367,7 +367,7 @@ void TestFind::historyKeepsFirstForm()
     ScriptedMessages messages;
     FindBench bench(MailDocument);
     for (const char* text : {"abc", "ABC", "Zed", "qq", "zED"}) {
-        bench.script = [&messages, text](CFindDlg& dialog) {
+        bench.script = [&messages, text](FindDialog& dialog) {
             messages.answerNext(MessageAnswer::Ok);
             search(dialog, QString::fromLatin1(text));
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
@@ -379,7 +379,7 @@ void TestFind::historyKeepsFirstForm()
 
     // The list shows the history sorted.
     QStringList listed;
-    bench.script = [&listed](CFindDlg& dialog) {
+    bench.script = [&listed](FindDialog& dialog) {
         const auto* box = dialog.findChild<QComboBox*>(QStringLiteral("searchBox"));
         for (int row = 0; row < box->count(); ++row)
             listed << box->itemText(row);
@@ -409,7 +409,7 @@ void TestFind::lockedRecordsRefuse()
     QCOMPARE(bench.counter(), 1);
 
     // Without a tree there is nothing to search, and nothing is said.
-    CFindCommands orphan(nullptr);
+    FindCommands orphan(nullptr);
     orphan.find();
     orphan.findNext();
     QCOMPARE(messages.shown().size(), 2);
@@ -435,7 +435,7 @@ void TestFind::findNextWithoutStoredSearchActsAsFind()
 {
     ScriptedMessages messages;
     FindBench bench(MailDocument);
-    bench.script = [](CFindDlg& dialog) {
+    bench.script = [](FindDialog& dialog) {
         QCOMPARE(dialog.skipCount(), 0);
         QVERIFY(dialog.matchCase());
         QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("recordsRadio"))->isChecked());
@@ -456,7 +456,7 @@ void TestFind::findNextWithEmptyStoredText()
     QCOMPARE(bench.selectedLabel(), QStringLiteral("Inbox"));
 
     // Nothing to continue with: the dialog shows with the stored options and starts from the top.
-    bench.script = [](CFindDlg& dialog) {
+    bench.script = [](FindDialog& dialog) {
         QCOMPARE(dialog.skipCount(), 0);
         QVERIFY(dialog.findChild<QComboBox*>(QStringLiteral("searchBox"))->currentText().isEmpty());
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("findButton")), Qt::LeftButton);
@@ -469,9 +469,9 @@ void TestFind::findNextWithEmptyStoredText()
 
 void TestFind::searchBoxTakesOnlyWhatFits()
 {
-    CHierarchyModel model;
+    HierarchyModel model;
     QStringList history;
-    CFindDlg dialog(model, history);
+    FindDialog dialog(model, history);
     dialog.show();
     auto* box = dialog.findChild<QComboBox*>(QStringLiteral("searchBox"));
     const QString typed(300, QLatin1Char('W'));

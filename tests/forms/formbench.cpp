@@ -1,6 +1,6 @@
 #include "formbench.h"
 
-#include "forms/formmain.h"
+#include "forms/logoform.h"
 #include "scriptedmessages.h"
 
 #include <QApplication>
@@ -15,14 +15,14 @@ constexpr qint32 StrangeKind = 7;
 } // namespace
 
 FormBench::FormBench()
-    : m_messages(std::make_unique<ScriptedMessages>()), m_model(std::make_unique<CHierarchyModel>()),
+    : m_messages(std::make_unique<ScriptedMessages>()), m_model(std::make_unique<HierarchyModel>()),
       m_window(std::make_unique<QWidget>())
 {
-    m_model->EnsureRoot();
-    m_model->AddFolder(FolderNames[0], KindPassword);
-    m_model->AddFolder(FolderNames[1], KindRegistration);
-    m_model->AddFolder(FolderNames[2], KindMiscellaneous);
-    m_model->AddFolder(FolderNames[3], StrangeKind);
+    m_model->ensureRoot();
+    m_model->addFolder(FolderNames[0], KindPassword);
+    m_model->addFolder(FolderNames[1], KindRegistration);
+    m_model->addFolder(FolderNames[2], KindMiscellaneous);
+    m_model->addFolder(FolderNames[3], StrangeKind);
     m_model->setModified(false);
 
     auto* layout = new QHBoxLayout(m_window.get());
@@ -31,20 +31,20 @@ FormBench::FormBench()
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setModel(m_model.get());
     m_tree->setFixedWidth(180);
-    m_frame = new CRightFrame(m_window.get());
+    m_frame = new RecordPane(m_window.get());
     layout->addWidget(m_tree);
     layout->addWidget(m_frame, 1);
     m_frame->setSelectionSource(m_model.get(), m_tree->selectionModel());
-    QObject::connect(m_frame, &CRightFrame::treeFocusRequested, m_tree, [this] { m_tree->setFocus(); });
+    QObject::connect(m_frame, &RecordPane::treeFocusRequested, m_tree, [this] { m_tree->setFocus(); });
     QObject::connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, m_tree,
                      [this](const QModelIndex& current) {
                          const int number = formFor(current);
-                         m_frame->LoadRecord(number);
-                         m_frame->ShowForm(number);
+                         m_frame->loadRecord(number);
+                         m_frame->showForm(number);
                          m_tree->setFocus();
                      });
-    m_window->resize(180 + m_frame->formMain()->designSize().width() + 40,
-                     m_frame->formMain()->designSize().height() + 40);
+    m_window->resize(180 + m_frame->logoForm()->designSize().width() + 40,
+                     m_frame->logoForm()->designSize().height() + 40);
 }
 
 FormBench::~FormBench() = default;
@@ -52,14 +52,14 @@ FormBench::~FormBench() = default;
 QModelIndex FormBench::folder(qint32 kind) const
 {
     const int index = (kind >= KindPassword && kind <= KindMiscellaneous) ? kind - 1 : 3;
-    return m_model->FindFolder(FolderNames[index], true, true, 0);
+    return m_model->findFolder(FolderNames[index], true, true, 0);
 }
 
 QModelIndex FormBench::addRecord(qint32 kind, const QByteArray& name, const QByteArray& text1,
                                  const QByteArray& text2, const QByteArray& text3)
 {
-    const QModelIndex record = m_model->AddRecord(folder(kind), name);
-    CRecordData* recordData = m_model->recordData(record);
+    const QModelIndex record = m_model->addRecord(folder(kind), name);
+    RecordData* recordData = m_model->recordData(record);
     recordData->text1 = text1;
     recordData->text2 = text2;
     recordData->text3 = text3;
@@ -73,7 +73,7 @@ bool FormBench::show()
     QApplication::setActiveWindow(m_window.get());
     if (!QTest::qWaitForWindowActive(m_window.get()))
         return false;
-    m_frame->OnInitialUpdate();
+    m_frame->prepareForDocument();
     m_tree->setFocus();
     return m_tree->hasFocus();
 }
@@ -85,23 +85,23 @@ void FormBench::select(const QModelIndex& item)
 
 void FormBench::rename(const QModelIndex& item, const QByteArray& label)
 {
-    m_model->RenameItem(item, label, false);
+    m_model->renameItem(item, label, false);
     select(m_model->root());
     select(item);
 }
 
 int FormBench::formFor(const QModelIndex& item) const
 {
-    if (!m_model->IsRecord(item))
-        return CRightFrame::FormMain;
+    if (!m_model->isRecord(item))
+        return RecordPane::FormMain;
     switch (m_model->folderKind(item.parent())) {
     case KindPassword:
-        return CRightFrame::FormPass;
+        return RecordPane::FormPass;
     case KindRegistration:
-        return CRightFrame::FormReg;
+        return RecordPane::FormReg;
     case KindMiscellaneous:
-        return CRightFrame::FormMisc;
+        return RecordPane::FormMisc;
     default:
-        return CRightFrame::FormMain;
+        return RecordPane::FormMain;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/hierarchymodel.h"
-#include "frame/rightframe.h"
+#include "forms/recordpane.h"
 
 #include <QTreeView>
 #include <QWidget>
@@ -21,16 +21,16 @@ public:
     FormBench(const FormBench&) = delete;
     FormBench& operator=(const FormBench&) = delete;
 
-    CHierarchyModel& model() { return *m_model; }
+    HierarchyModel& model() { return *m_model; }
     QTreeView& tree() { return *m_tree; }
-    CRightFrame& frame() { return *m_frame; }
+    RecordPane& frame() { return *m_frame; }
     QWidget& window() { return *m_window; }
 
     QModelIndex folder(qint32 kind) const;
     // A record as a file would bring it, with the document left unmodified.
     QModelIndex addRecord(qint32 kind, const QByteArray& name, const QByteArray& text1 = {},
                           const QByteArray& text2 = {}, const QByteArray& text3 = {});
-    CRecordData& data(const QModelIndex& record) { return *m_model->recordData(record); }
+    RecordData& data(const QModelIndex& record) { return *m_model->recordData(record); }
 
     // Shows and activates the window, and runs the forms' first initial update.
     bool show();
@@ -42,8 +42,8 @@ public:
 
 private:
     std::unique_ptr<ScriptedMessages> m_messages;
-    std::unique_ptr<CHierarchyModel> m_model; // outlives the views
+    std::unique_ptr<HierarchyModel> m_model; // outlives the views
     std::unique_ptr<QWidget> m_window;
     QTreeView* m_tree = nullptr;
-    CRightFrame* m_frame = nullptr;
+    RecordPane* m_frame = nullptr;
 };

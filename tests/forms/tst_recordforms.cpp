@@ -1,11 +1,11 @@
 #include "formbench.h"
 
 #include "forms/formcolours.h"
-#include "forms/formmisc.h"
-#include "forms/formpass.h"
 #include "forms/formpictures.h"
-#include "forms/formreg.h"
-#include "forms/greyedit.h"
+#include "forms/miscellaneousform.h"
+#include "forms/passwordform.h"
+#include "forms/promptedit.h"
+#include "forms/registrationform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,8 +55,8 @@ private slots:
     void toolTips();
 
 private:
-    CRecordForm* form(int kind) const;
-    CGreyEdit* field(int kind, int index) const { return form(kind)->field(index); }
+    RecordForm* form(int kind) const;
+    PromptEdit* field(int kind, int index) const { return form(kind)->field(index); }
     QWidget* control(int kind, int index) const { return field(kind, index)->control(); }
     Texts3 textsOf(const QModelIndex& record);
     static bool sameImage(const QIcon& a, const QIcon& b);
@@ -76,22 +76,22 @@ void TestRecordForms::cleanup()
     m_bench.reset();
 }
 
-CRecordForm* TestRecordForms::form(int kind) const
+RecordForm* TestRecordForms::form(int kind) const
 {
-    CRightFrame& frame = m_bench->frame();
+    RecordPane& frame = m_bench->frame();
     switch (kind) {
     case KindPassword:
-        return frame.formPass();
+        return frame.passwordForm();
     case KindRegistration:
-        return frame.formReg();
+        return frame.registrationForm();
     default:
-        return frame.formMisc();
+        return frame.miscellaneousForm();
     }
 }
 
 Texts3 TestRecordForms::textsOf(const QModelIndex& record)
 {
-    const CRecordData& data = m_bench->data(record);
+    const RecordData& data = m_bench->data(record);
     return {data.text1, data.text2, data.text3};
 }
 
@@ -144,7 +144,7 @@ void TestRecordForms::loadShowsRecord()
 
     m_bench->select(record);
     QCOMPARE(m_bench->frame().formNumber(), m_bench->formFor(record));
-    CRecordForm* shownForm = form(kind);
+    RecordForm* shownForm = form(kind);
     QVERIFY(shownForm->isVisible());
     QCOMPARE(shownForm->titleLine()->text(), QStringLiteral("Entry"));
     QCOMPARE(shownForm->fieldCount(), int(shown.size()));
@@ -187,7 +187,7 @@ void TestRecordForms::emptyAndBlankRecords()
 
     m_bench->select(record);
     for (int i = 0; i < form(kind)->fieldCount(); ++i) {
-        CGreyEdit* edit = field(kind, i);
+        PromptEdit* edit = field(kind, i);
         QCOMPARE(edit->shownText(), edit->prompt());
         QVERIFY(edit->text().isEmpty());
         QVERIFY(edit->showsPromptStyle());
@@ -203,13 +203,13 @@ void TestRecordForms::typingWritesOnlyOwnText_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("recordText");
-    QTest::newRow("user name") << int(KindPassword) << int(CFormPass::UserName) << 1;
-    QTest::newRow("shown password") << int(KindPassword) << int(CFormPass::Password) << 2;
-    QTest::newRow("notes") << int(KindPassword) << int(CFormPass::Notes) << 3;
-    QTest::newRow("registration name") << int(KindRegistration) << int(CFormReg::Name) << 1;
-    QTest::newRow("registration code") << int(KindRegistration) << int(CFormReg::Code) << 2;
-    QTest::newRow("other information") << int(KindRegistration) << int(CFormReg::Other) << 3;
-    QTest::newRow("miscellaneous text") << int(KindMiscellaneous) << int(CFormMisc::Text) << 3;
+    QTest::newRow("user name") << int(KindPassword) << int(PasswordForm::UserName) << 1;
+    QTest::newRow("shown password") << int(KindPassword) << int(PasswordForm::Password) << 2;
+    QTest::newRow("notes") << int(KindPassword) << int(PasswordForm::Notes) << 3;
+    QTest::newRow("registration name") << int(KindRegistration) << int(RegistrationForm::Name) << 1;
+    QTest::newRow("registration code") << int(KindRegistration) << int(RegistrationForm::Code) << 2;
+    QTest::newRow("other information") << int(KindRegistration) << int(RegistrationForm::Other) << 3;
+    QTest::newRow("miscellaneous text") << int(KindMiscellaneous) << int(MiscellaneousForm::Text) << 3;
 }
 
 void TestRecordForms::typingWritesOnlyOwnText()
@@ -220,9 +220,9 @@ void TestRecordForms::typingWritesOnlyOwnText()
     // The first text is not valid UTF-8: untouched, it must keep its bytes.
     const QModelIndex record = m_bench->addRecord(kind, "Typed", "one\xe9", "two", "three");
     m_bench->select(record);
-    if (kind == KindPassword && index == CFormPass::Password) {
-        QTest::mouseClick(m_bench->frame().formPass()->showHideButton(), Qt::LeftButton);
-        QVERIFY(m_bench->frame().formPass()->isPasswordShown());
+    if (kind == KindPassword && index == PasswordForm::Password) {
+        QTest::mouseClick(m_bench->frame().passwordForm()->showHideButton(), Qt::LeftButton);
+        QVERIFY(m_bench->frame().passwordForm()->isPasswordShown());
     }
     QVERIFY(!m_bench->model().isModified());
     Texts3 expected = textsOf(record);
@@ -243,16 +243,17 @@ void TestRecordForms::blankEntryOnLeaving_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("stored");
     QTest::newRow("user name keeps the blanks")
-        << int(KindPassword) << int(CFormPass::UserName) << "   " << QByteArray("   ");
-    QTest::newRow("user name emptied") << int(KindPassword) << int(CFormPass::UserName) << "" << QByteArray();
+        << int(KindPassword) << int(PasswordForm::UserName) << "   " << QByteArray("   ");
+    QTest::newRow("user name emptied")
+        << int(KindPassword) << int(PasswordForm::UserName) << "" << QByteArray();
     QTest::newRow("notes keep the blanks")
-        << int(KindPassword) << int(CFormPass::Notes) << "   " << QByteArray("   ");
+        << int(KindPassword) << int(PasswordForm::Notes) << "   " << QByteArray("   ");
     QTest::newRow("registration code keeps the blanks")
-        << int(KindRegistration) << int(CFormReg::Code) << "   " << QByteArray("   ");
+        << int(KindRegistration) << int(RegistrationForm::Code) << "   " << QByteArray("   ");
     QTest::newRow("registration code emptied")
-        << int(KindRegistration) << int(CFormReg::Code) << "" << QByteArray();
+        << int(KindRegistration) << int(RegistrationForm::Code) << "" << QByteArray();
     QTest::newRow("miscellaneous text keeps the blanks")
-        << int(KindMiscellaneous) << int(CFormMisc::Text) << "   " << QByteArray("   ");
+        << int(KindMiscellaneous) << int(MiscellaneousForm::Text) << "   " << QByteArray("   ");
 }
 
 void TestRecordForms::blankEntryOnLeaving()
@@ -268,7 +269,7 @@ void TestRecordForms::blankEntryOnLeaving()
     QTest::keyClick(control(kind, index), Qt::Key_Tab);
     QVERIFY(!control(kind, index)->hasFocus());
 
-    CGreyEdit* edit = field(kind, index);
+    PromptEdit* edit = field(kind, index);
     QCOMPARE(edit->shownText(), edit->prompt());
     QVERIFY(edit->showsPromptStyle());
     const int recordText = kind == KindMiscellaneous ? 3 : index + 1;
@@ -282,16 +283,16 @@ void TestRecordForms::textEqualToPromptIsAnEntry_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("registration code, exact")
-        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("Registration Code");
+        << int(KindRegistration) << int(RegistrationForm::Code) << QByteArray("Registration Code");
     QTest::newRow("registration code, other case")
-        << int(KindRegistration) << int(CFormReg::Code) << QByteArray("registration code");
+        << int(KindRegistration) << int(RegistrationForm::Code) << QByteArray("registration code");
     QTest::newRow("miscellaneous, exact")
-        << int(KindMiscellaneous) << int(CFormMisc::Text) << QByteArray("Misc. Information");
+        << int(KindMiscellaneous) << int(MiscellaneousForm::Text) << QByteArray("Misc. Information");
     QTest::newRow("user name, exact")
-        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("Username");
+        << int(KindPassword) << int(PasswordForm::UserName) << QByteArray("Username");
     QTest::newRow("user name, other case")
-        << int(KindPassword) << int(CFormPass::UserName) << QByteArray("USERNAME");
-    QTest::newRow("password, exact") << int(KindPassword) << int(CFormPass::Password)
+        << int(KindPassword) << int(PasswordForm::UserName) << QByteArray("USERNAME");
+    QTest::newRow("password, exact") << int(KindPassword) << int(PasswordForm::Password)
                                      << QByteArray("Password");
 }
 
@@ -306,7 +307,7 @@ void TestRecordForms::textEqualToPromptIsAnEntry()
     m_bench->select(record);
 
     // Files from earlier Quillory versions may hold the prompt's word: it is the record's entry.
-    CGreyEdit* edit = field(kind, index);
+    PromptEdit* edit = field(kind, index);
     QCOMPARE(edit->text(), QString::fromLatin1(text));
     QVERIFY(!edit->showsPromptStyle());
     QVERIFY(!edit->control()->font().italic());
@@ -326,16 +327,16 @@ void TestRecordForms::tabbingThroughPromptsLeavesRecordAlone()
 {
     const QModelIndex record = m_bench->addRecord(KindRegistration, "Empty");
     m_bench->select(record);
-    control(KindRegistration, CFormReg::Name)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(control(KindRegistration, CFormReg::Name), Qt::Key_Tab);
+    control(KindRegistration, RegistrationForm::Name)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control(KindRegistration, RegistrationForm::Name), Qt::Key_Tab);
 
-    CGreyEdit* code = field(KindRegistration, CFormReg::Code);
+    PromptEdit* code = field(KindRegistration, RegistrationForm::Code);
     QVERIFY(code->control()->hasFocus());
     QVERIFY(code->text().isEmpty());
     QVERIFY(!code->control()->font().italic());
 
     QTest::keyClick(code->control(), Qt::Key_Tab);
-    QVERIFY(control(KindRegistration, CFormReg::Other)->hasFocus());
+    QVERIFY(control(KindRegistration, RegistrationForm::Other)->hasFocus());
     QCOMPARE(code->shownText(), QStringLiteral("Registration Code"));
     QVERIFY(code->control()->font().italic());
     QCOMPARE(textsOf(record), (Texts3{"", "", ""}));
@@ -347,21 +348,21 @@ void TestRecordForms::noRecordShowsInvalidEntry()
     const QModelIndex record = m_bench->addRecord(KindRegistration, "Kept", "one", "two", "three");
     m_bench->select(record);
     m_bench->select(m_bench->folder(KindRegistration));
-    QCOMPARE(m_bench->frame().formNumber(), int(CRightFrame::FormMain));
+    QCOMPARE(m_bench->frame().formNumber(), int(RecordPane::FormMain));
 
-    const std::pair<int, int> forms[] = {{KindPassword, CRightFrame::FormPass},
-                                         {KindRegistration, CRightFrame::FormReg},
-                                         {KindMiscellaneous, CRightFrame::FormMisc}};
+    const std::pair<int, int> forms[] = {{KindPassword, RecordPane::FormPass},
+                                         {KindRegistration, RecordPane::FormReg},
+                                         {KindMiscellaneous, RecordPane::FormMisc}};
     for (const auto& [kind, number] : forms) {
-        m_bench->frame().LoadRecord(number);
+        m_bench->frame().loadRecord(number);
         QCOMPARE(form(kind)->titleLine()->text(), QStringLiteral("Invalid Entry"));
         for (int i = 0; i < form(kind)->fieldCount(); ++i)
             QVERIFY(field(kind, i)->text().isEmpty());
     }
 
     // With no record selected an edit goes nowhere.
-    m_bench->frame().ShowForm(CRightFrame::FormReg);
-    typeInto(control(KindRegistration, CFormReg::Code), QStringLiteral("lost"));
+    m_bench->frame().showForm(RecordPane::FormReg);
+    typeInto(control(KindRegistration, RegistrationForm::Code), QStringLiteral("lost"));
     QCOMPARE(textsOf(record), (Texts3{"one", "two", "three"}));
     QVERIFY(!m_bench->model().isModified());
 }
@@ -369,8 +370,8 @@ void TestRecordForms::noRecordShowsInvalidEntry()
 void TestRecordForms::showHideCycle()
 {
     const QModelIndex record = m_bench->addRecord(KindPassword, "Mail", "alice", "s3cret", "");
-    CFormPass* pass = m_bench->frame().formPass();
-    CGreyEdit* password = pass->field(CFormPass::Password);
+    PasswordForm* pass = m_bench->frame().passwordForm();
+    PromptEdit* password = pass->field(PasswordForm::Password);
     m_bench->select(record);
 
     QVERIFY(!pass->isPasswordShown());
@@ -403,11 +404,11 @@ void TestRecordForms::showHideCycle()
 void TestRecordForms::recordWithoutPasswordStaysShown()
 {
     const QModelIndex record = m_bench->addRecord(KindPassword, "Open", "bob", "", "");
-    CFormPass* pass = m_bench->frame().formPass();
+    PasswordForm* pass = m_bench->frame().passwordForm();
     m_bench->select(record);
     QVERIFY(pass->isPasswordShown());
     QVERIFY(sameImage(pass->showHideButton()->icon(), FormPictures::openEye()));
-    QVERIFY(pass->field(CFormPass::Password)->isShowingPrompt());
+    QVERIFY(pass->field(PasswordForm::Password)->isShowingPrompt());
     QCOMPARE(m_bench->data(record).text2, QByteArray());
     QVERIFY(!m_bench->model().isModified());
 
@@ -421,8 +422,8 @@ void TestRecordForms::hiddenPasswordRefusesTypingAndPaste()
 {
     const QModelIndex record = m_bench->addRecord(KindPassword, "Bank", "carol", "s3cret", "pin");
     m_bench->select(record);
-    QWidget* password = control(KindPassword, CFormPass::Password);
-    CGreyEdit* edit = field(KindPassword, CFormPass::Password);
+    QWidget* password = control(KindPassword, PasswordForm::Password);
+    PromptEdit* edit = field(KindPassword, PasswordForm::Password);
     password->setFocus(Qt::TabFocusReason);
     QVERIFY(edit->text().isEmpty());
 
@@ -458,9 +459,9 @@ void TestRecordForms::editsGoOnlyToLoadedRecord()
     const QModelIndex other = m_bench->addRecord(KindPassword, "Other", "bob", "pw", "note");
     const QPersistentModelIndex loaded = m_bench->addRecord(KindPassword, "Loaded", "alice", "s3cret", "pin");
     m_bench->select(loaded);
-    CFormPass* pass = m_bench->frame().formPass();
+    PasswordForm* pass = m_bench->frame().passwordForm();
     QCOMPARE(pass->loadedRecord(), QModelIndex(loaded));
-    QWidget* userName = control(KindPassword, CFormPass::UserName);
+    QWidget* userName = control(KindPassword, PasswordForm::UserName);
     userName->setFocus(Qt::TabFocusReason);
     QVERIFY(userName->hasFocus());
 
@@ -472,7 +473,7 @@ void TestRecordForms::editsGoOnlyToLoadedRecord()
         else if (meanwhile == QLatin1String("hidden"))
             pass->hide();
         else
-            m_bench->model().DeleteRecord(loaded);
+            m_bench->model().deleteRecord(loaded);
     }
     m_bench->model().setModified(false);
     QTest::keyClicks(userName, QStringLiteral("typed"));
@@ -484,7 +485,7 @@ void TestRecordForms::editsGoOnlyToLoadedRecord()
     // A record that went takes its texts out of the form with it.
     if (!loaded.isValid()) {
         QVERIFY(pass->title().isEmpty());
-        QVERIFY(pass->field(CFormPass::Notes)->text().isEmpty());
+        QVERIFY(pass->field(PasswordForm::Notes)->text().isEmpty());
     }
 }
 
@@ -493,7 +494,7 @@ void TestRecordForms::undoNeverReachesAnotherRecord()
     const QModelIndex first = m_bench->addRecord(KindMiscellaneous, "First", "", "", "same");
     const QModelIndex second = m_bench->addRecord(KindMiscellaneous, "Second", "", "", "same");
     m_bench->select(first);
-    QWidget* text = control(KindMiscellaneous, CFormMisc::Text);
+    QWidget* text = control(KindMiscellaneous, MiscellaneousForm::Text);
     text->setFocus(Qt::TabFocusReason);
     QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(text, Qt::Key_X);
@@ -505,16 +506,16 @@ void TestRecordForms::undoNeverReachesAnotherRecord()
     text->setFocus(Qt::TabFocusReason);
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(textsOf(second)[2], QByteArray("same"));
-    QCOMPARE(field(KindMiscellaneous, CFormMisc::Text)->text(), QStringLiteral("same"));
+    QCOMPARE(field(KindMiscellaneous, MiscellaneousForm::Text)->text(), QStringLiteral("same"));
 }
 
 void TestRecordForms::hiddenFormForgetsRecord_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("typedInto");
-    QTest::newRow("password") << int(KindPassword) << int(CFormPass::Notes);
-    QTest::newRow("registration") << int(KindRegistration) << int(CFormReg::Code);
-    QTest::newRow("miscellaneous") << int(KindMiscellaneous) << int(CFormMisc::Text);
+    QTest::newRow("password") << int(KindPassword) << int(PasswordForm::Notes);
+    QTest::newRow("registration") << int(KindRegistration) << int(RegistrationForm::Code);
+    QTest::newRow("miscellaneous") << int(KindMiscellaneous) << int(MiscellaneousForm::Text);
 }
 
 void TestRecordForms::hiddenFormForgetsRecord()
@@ -523,10 +524,10 @@ void TestRecordForms::hiddenFormForgetsRecord()
     QFETCH(int, typedInto);
     const QModelIndex record = m_bench->addRecord(kind, "Secret", "alice", "s3cret", "pin 1234");
     m_bench->select(record);
-    CRecordForm* shown = form(kind);
+    RecordForm* shown = form(kind);
     if (kind == KindPassword) {
-        QTest::mouseClick(m_bench->frame().formPass()->showHideButton(), Qt::LeftButton);
-        QCOMPARE(field(kind, CFormPass::Password)->text(), QStringLiteral("s3cret"));
+        QTest::mouseClick(m_bench->frame().passwordForm()->showHideButton(), Qt::LeftButton);
+        QCOMPARE(field(kind, PasswordForm::Password)->text(), QStringLiteral("s3cret"));
     }
     // Typing leaves the text in the field's undo history too.
     typeInto(control(kind, typedInto), QStringLiteral("typed secret"));
@@ -538,7 +539,7 @@ void TestRecordForms::hiddenFormForgetsRecord()
     QVERIFY(shown->title().isEmpty());
     QVERIFY(shown->titleLine()->text().isEmpty());
     for (int i = 0; i < shown->fieldCount(); ++i) {
-        CGreyEdit* edit = shown->field(i);
+        PromptEdit* edit = shown->field(i);
         QVERIFY(shown->member(i).isEmpty());
         QVERIFY(edit->text().isEmpty());
         QCOMPARE(edit->shownText(), edit->prompt());

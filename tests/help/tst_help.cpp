@@ -1,10 +1,10 @@
-#include "app/help/aboutdlg.h"
-#include "app/help/helpfile.h"
-#include "app/help/helpwindow.h"
-#include "app/help/programfiles.h"
-#include "app/help/webpage.h"
-#include "app/programinfo.h"
+#include "help/aboutdialog.h"
+#include "help/helpfile.h"
+#include "help/helpwindow.h"
+#include "help/programfiles.h"
+#include "help/webpage.h"
 #include "scriptedmessages.h"
+#include "services/programinfo.h"
 
 #include <QFile>
 #include <QHelpContentModel>
@@ -34,7 +34,7 @@ QString simplified(const QString& text)
 // Opens the help file that the build wrote beside the program.
 std::unique_ptr<QHelpEngineCore> builtHelp()
 {
-    auto engine = std::make_unique<QHelpEngineCore>(CProgramFiles::current().helpFilePath());
+    auto engine = std::make_unique<QHelpEngineCore>(ProgramFiles::current().helpFilePath());
     engine->setReadOnly(true);
     if (!engine->setupData() || engine->registeredDocumentations().size() != 1)
         return nullptr;
@@ -49,13 +49,13 @@ struct FakeDesktop
     QStringList opened;
     QStringList started;
 
-    CWebLauncher launcher()
+    WebLauncher launcher()
     {
-        return CWebLauncher{[this](const QString& address) {
-                                opened << address;
-                                return desktopOpens;
-                            },
-                            [this] { return command; }, [this](const QString& line) { started << line; }};
+        return WebLauncher{[this](const QString& address) {
+                               opened << address;
+                               return desktopOpens;
+                           },
+                           [this] { return command; }, [this](const QString& line) { started << line; }};
     }
 };
 
@@ -93,7 +93,7 @@ private slots:
 
 void TestHelp::cleanup()
 {
-    delete CHelpWindow::current();
+    delete HelpWindow::current();
 }
 
 void TestHelp::browserCommandLine_data()
@@ -121,7 +121,7 @@ void TestHelp::browserCommandLine()
 {
     QFETCH(QString, command);
     QFETCH(QString, line);
-    QCOMPARE(BrowserCommandLine(command, QStringLiteral("https://www.tarnwick.example/")), line);
+    QCOMPARE(browserCommandFor(command, QStringLiteral("https://www.tarnwick.example/")), line);
 }
 
 void TestHelp::browserCommandFromExec_data()
@@ -146,7 +146,7 @@ void TestHelp::browserCommandFromExec()
 {
     QFETCH(QString, exec);
     QFETCH(QString, command);
-    QCOMPARE(BrowserCommandFromExec(exec), command);
+    QCOMPARE(browserCommandFromDesktopExec(exec), command);
 }
 
 void TestHelp::openWebPage_data()
@@ -168,7 +168,7 @@ void TestHelp::openWebPage()
     FakeDesktop desktop;
     desktop.desktopOpens = desktopOpens;
     desktop.command = command;
-    OpenWebPage(QStringLiteral("mailto:someone@tarnwick.example"), desktop.launcher());
+    openWebAddress(QStringLiteral("mailto:someone@tarnwick.example"), desktop.launcher());
     QCOMPARE(desktop.opened, QStringList{"mailto:someone@tarnwick.example"});
     QCOMPARE(desktop.started, started);
     // The wait cursor is gone again.
@@ -179,7 +179,7 @@ void TestHelp::programFiles()
 {
     QTemporaryDir program;
     QTemporaryDir installed;
-    const CProgramFiles files(program.path(), installed.path(), program.filePath(QStringLiteral("user")));
+    const ProgramFiles files(program.path(), installed.path(), program.filePath(QStringLiteral("user")));
     const QString beside = program.filePath(QStringLiteral("Qllry.qhc"));
     // Nowhere yet: the message names the program's folder.
     QCOMPARE(files.helpFilePath(), beside);
@@ -189,19 +189,19 @@ void TestHelp::programFiles()
     QCOMPARE(files.helpFilePath(), beside);
 
     QCOMPARE(files.tipsFilePath(), program.filePath(QStringLiteral("qlry.tip")));
-    QCOMPARE(CProgramFiles(QString(), QString(), QString()).besideProgram(QStringLiteral("qlry.tip")),
+    QCOMPARE(ProgramFiles(QString(), QString(), QString()).besideProgram(QStringLiteral("qlry.tip")),
              QStringLiteral("qlry.tip"));
 
     // Run from the build tree, the help lies beside the program.
-    QCOMPARE(CProgramFiles::current().programFolder(), QCoreApplication::applicationDirPath());
-    QVERIFY(QFile::exists(CProgramFiles::current().helpFilePath()));
+    QCOMPARE(ProgramFiles::current().programFolder(), QCoreApplication::applicationDirPath());
+    QVERIFY(QFile::exists(ProgramFiles::current().helpFilePath()));
 }
 
 void TestHelp::tipsFileWithoutProgramFolder()
 {
     QTemporaryDir dir;
     const QString user = dir.filePath(QStringLiteral("data/Tarnwick/Quillory"));
-    const CProgramFiles files(dir.filePath(QStringLiteral("no-such-folder")), QString(), user);
+    const ProgramFiles files(dir.filePath(QStringLiteral("no-such-folder")), QString(), user);
     QCOMPARE(files.tipsFilePath(), user + QStringLiteral("/qlry.tip"));
     QVERIFY(QFileInfo(user).isDir());
 }
@@ -212,10 +212,10 @@ void TestHelp::topicsResolve()
     QVERIFY(engine);
     const QString ns = engine->registeredDocumentations().constFirst();
     for (const QString& topic : UsedTopics) {
-        const QByteArray page = engine->fileData(CHelpFile::topicUrl(ns, topic));
+        const QByteArray page = engine->fileData(HelpFile::topicUrl(ns, topic));
         QVERIFY2(page.contains("<title>"), qPrintable(topic));
     }
-    QVERIFY(engine->fileData(CHelpFile::topicUrl(ns, QStringLiteral("/no_such_page.html"))).isEmpty());
+    QVERIFY(engine->fileData(HelpFile::topicUrl(ns, QStringLiteral("/no_such_page.html"))).isEmpty());
 }
 
 void TestHelp::everyLinkResolves()
@@ -247,7 +247,7 @@ void TestHelp::licenseIsTheProjectLicense()
     QVERIFY(license.open(QIODevice::ReadOnly));
     const QString text = simplified(QString::fromUtf8(license.readAll()));
     QVERIFY(text.startsWith(QStringLiteral("MIT License")));
-    const QString page = QString::fromUtf8(engine->fileData(CHelpFile::topicUrl(
+    const QString page = QString::fromUtf8(engine->fileData(HelpFile::topicUrl(
         engine->registeredDocumentations().constFirst(), QStringLiteral("/license.html"))));
     QVERIFY(simplified(page).contains(text));
 }
@@ -259,13 +259,13 @@ void TestHelp::helpWindowCommands_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("navigation");
     QTest::addColumn<QString>("tab");
-    QTest::newRow("contents") << "/index.html" << int(CHelpFile::Command::ShowContents) << "/doc/index.html"
+    QTest::newRow("contents") << "/index.html" << int(HelpFile::Command::ShowContents) << "/doc/index.html"
                               << true << "Contents";
-    QTest::newRow("index") << "/index.html" << int(CHelpFile::Command::ShowIndex) << "/doc/index.html" << true
+    QTest::newRow("index") << "/index.html" << int(HelpFile::Command::ShowIndex) << "/doc/index.html" << true
                            << "Index";
-    QTest::newRow("license viewer") << "/license.html>viewer" << int(CHelpFile::Command::ShowTopic)
+    QTest::newRow("license viewer") << "/license.html>viewer" << int(HelpFile::Command::ShowTopic)
                                     << "/doc/license.html" << false << "Contents";
-    QTest::newRow("options page") << "/opts_sec.html" << int(CHelpFile::Command::ShowTopic)
+    QTest::newRow("options page") << "/opts_sec.html" << int(HelpFile::Command::ShowTopic)
                                   << "/doc/opts_sec.html" << true << "Contents";
 }
 
@@ -276,8 +276,8 @@ void TestHelp::helpWindowCommands()
     QFETCH(QString, page);
     QFETCH(bool, navigation);
     QFETCH(QString, tab);
-    QVERIFY(CHelpFile().open(topic, CHelpFile::Command(command)));
-    CHelpWindow* window = CHelpWindow::current();
+    QVERIFY(HelpFile().open(topic, HelpFile::Command(command)));
+    HelpWindow* window = HelpWindow::current();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(!window->parentWidget());
@@ -289,15 +289,15 @@ void TestHelp::helpWindowCommands()
     QVERIFY(!browser->toPlainText().trimmed().isEmpty());
 
     // The same window serves the next topic.
-    QVERIFY(CHelpFile().open(QStringLiteral("/opts_gen.html")));
-    QCOMPARE(CHelpWindow::current(), window);
+    QVERIFY(HelpFile().open(QStringLiteral("/opts_gen.html")));
+    QCOMPARE(HelpWindow::current(), window);
     QCOMPARE(window->currentPage().path(), QStringLiteral("/doc/opts_gen.html"));
 }
 
 void TestHelp::contentsAndIndexFilled()
 {
-    QVERIFY(CHelpFile().open(QStringLiteral("/index.html"), CHelpFile::Command::ShowIndex));
-    CHelpWindow* window = CHelpWindow::current();
+    QVERIFY(HelpFile().open(QStringLiteral("/index.html"), HelpFile::Command::ShowIndex));
+    HelpWindow* window = HelpWindow::current();
     QHelpContentWidget* contents = window->findChild<QHelpContentWidget*>(QStringLiteral("contents"));
     QHelpIndexWidget* index = window->findChild<QHelpIndexWidget*>(QStringLiteral("index"));
     QVERIFY(contents);
@@ -321,7 +321,7 @@ void TestHelp::missingHelpFile_data()
     // The collection (.qhc) and the pages it names (.qch) as they lie in the program's folder.
     QTest::addColumn<QByteArray>("collection"); // empty: no such file
     QTest::addColumn<QByteArray>("pages");      // empty: no such file
-    QFile built(CProgramFiles::current().helpFilePath());
+    QFile built(ProgramFiles::current().helpFilePath());
     QVERIFY(built.open(QIODevice::ReadOnly));
     const QByteArray collection = built.readAll();
     QTest::newRow("missing") << QByteArray() << QByteArray();
@@ -335,7 +335,7 @@ void TestHelp::missingHelpFile()
     QFETCH(QByteArray, collection);
     QFETCH(QByteArray, pages);
     QTemporaryDir dir;
-    CScopedProgramFiles files(CProgramFiles(dir.path(), QString(), QString()));
+    ScopedProgramFiles files(ProgramFiles(dir.path(), QString(), QString()));
     const QString path = dir.filePath(QStringLiteral("Qllry.qhc"));
     const auto write = [](const QString& name, const QByteArray& content) {
         QFile file(name);
@@ -346,15 +346,15 @@ void TestHelp::missingHelpFile()
     QVERIFY(write(dir.filePath(QStringLiteral("Qllry.qch")), pages));
     ScriptedMessages messages;
     messages.answerNext(MessageAnswer::Ok);
-    QVERIFY(!CHelpFile().open(QStringLiteral("/index.html"), CHelpFile::Command::ShowContents));
+    QVERIFY(!HelpFile().open(QStringLiteral("/index.html"), HelpFile::Command::ShowContents));
     QCOMPARE(messages.texts(), QStringList{"Unable to open help file: " + path});
     QCOMPARE(messages.shown().constFirst().buttons, MessageButtons::Ok);
-    QVERIFY(!CHelpWindow::current());
+    QVERIFY(!HelpWindow::current());
 }
 
 void TestHelp::aboutBox()
 {
-    CAboutDlg dialog(nullptr, [](const QString&) {});
+    AboutDialog dialog(nullptr, [](const QString&) {});
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About Quillory"));
     QCOMPARE(dialog.font().family(), QStringLiteral("Arial"));
     auto* version = dialog.findChild<QLineEdit*>(QStringLiteral("version"));
@@ -377,7 +377,7 @@ void TestHelp::aboutBox()
 void TestHelp::aboutLinks()
 {
     QStringList opened;
-    CAboutDlg dialog(nullptr, [&opened](const QString& address) { opened << address; });
+    AboutDialog dialog(nullptr, [&opened](const QString& address) { opened << address; });
     dialog.show();
     auto* mail = dialog.findChild<QLabel*>(QStringLiteral("mailIcon"));
     // The hand over the envelope only.

@@ -1,17 +1,17 @@
-#include "app/activity.h"
-#include "app/help/helpfile.h"
-#include "app/help/helpwindow.h"
-#include "app/help/programfiles.h"
-#include "app/modaldialogs.h"
-#include "app/settings.h"
-#include "app/settingsstore.h"
-#include "options/optgeneral.h"
-#include "options/options.h"
-#include "options/optsecurity.h"
+#include "help/helpfile.h"
+#include "help/helpwindow.h"
+#include "help/programfiles.h"
+#include "options/generalpage.h"
+#include "options/optionsdialog.h"
+#include "options/securitypage.h"
 #include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
+#include "services/activity.h"
+#include "services/settings.h"
+#include "services/settingsstore.h"
 #include "testsettings.h"
+#include "widgets/modaldialogs.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -50,7 +50,7 @@ void clickBox(QCheckBox* box)
 class RecordingPrompts : public ScriptedPrompts
 {
 public:
-    QString askFileName(const CPromptService::FileRequest& request) override
+    QString askFileName(const PromptService::FileRequest& request) override
     {
         filters << request.filter;
         return ScriptedPrompts::askFileName(request);
@@ -62,9 +62,9 @@ public:
 // The sheet as the main window opens it, on screen so its first page counts as shown.
 struct Sheet
 {
-    explicit Sheet(CSettings& settings, bool withMainWindow = true)
+    explicit Sheet(Settings& settings, bool withMainWindow = true)
         : mainWindow(withMainWindow ? std::make_unique<QWidget>() : nullptr),
-          dialog(std::make_unique<COptions>(settings, mainWindow.get()))
+          dialog(std::make_unique<OptionsDialog>(settings, mainWindow.get()))
     {
         dialog->show();
     }
@@ -75,13 +75,13 @@ struct Sheet
     void showSecurity() { child<QTabWidget>(*dialog, "pages")->setCurrentWidget(dialog->securityPage()); }
 
     std::unique_ptr<QWidget> mainWindow;
-    std::unique_ptr<COptions> dialog;
+    std::unique_ptr<OptionsDialog> dialog;
 };
 
-CSettings storedSettings()
+Settings storedSettings()
 {
-    CSettings settings;
-    settings.load(CSettingsStore());
+    Settings settings;
+    settings.load(SettingsStore());
     return settings;
 }
 
@@ -121,7 +121,7 @@ private slots:
     void helpUsableBesideModalSheet();
 
 private:
-    void workHelpWindow(CHelpWindow& help);
+    void workHelpWindow(HelpWindow& help);
 
     std::unique_ptr<TemporarySettings> m_store;
 };
@@ -133,14 +133,14 @@ void TestOptions::init()
 
 void TestOptions::cleanup()
 {
-    if (CHelpWindow* window = CHelpWindow::current())
+    if (HelpWindow* window = HelpWindow::current())
         delete window;
     m_store.reset();
 }
 
 void TestOptions::sheetAndDefaults()
 {
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     QCOMPARE(sheet.dialog->windowTitle(), QStringLiteral("Quillory Options"));
     auto* pages = child<QTabWidget>(*sheet.dialog, "pages");
@@ -213,7 +213,7 @@ void TestOptions::toolTips()
 {
     QFETCH(QString, control);
     QFETCH(QString, toolTip);
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     auto* widget = sheet.dialog->findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -222,7 +222,7 @@ void TestOptions::toolTips()
 
 void TestOptions::startUpChoicesExcludeEachOther()
 {
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     QCheckBox* reload = sheet.box("reloadLastFile");
     QCheckBox* loadDefault = sheet.box("loadDefaultFile");
@@ -266,7 +266,7 @@ void TestOptions::browseFillsFileNameOnly()
     QFETCH(QString, expected);
     RecordingPrompts prompts;
     prompts.chooseFile(chosen);
-    CSettings settings;
+    Settings settings;
     settings.defaultFileName = QStringLiteral("/old/default.qly");
     Sheet sheet(settings);
     // A change made before browsing stays as it was.
@@ -289,7 +289,7 @@ void TestOptions::browseFillsFileNameOnly()
 
 void TestOptions::minutesBoxTakesDigitsOnly()
 {
-    CSettings settings;
+    Settings settings;
     settings.lockAfter = true;
     Sheet sheet(settings);
     sheet.showSecurity();
@@ -308,7 +308,7 @@ void TestOptions::minutesBoxTakesDigitsOnly()
 
 void TestOptions::lockAfterEnablesMinutes()
 {
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     sheet.showSecurity();
     clickBox(sheet.box("lockAfter"));
@@ -337,7 +337,7 @@ void TestOptions::applyMinutes()
 {
     QFETCH(QString, text);
     QFETCH(qint32, interval);
-    CSettings settings;
+    Settings settings;
     settings.lockAfter = true;
     Sheet sheet(settings);
     sheet.showSecurity();
@@ -369,7 +369,7 @@ void TestOptions::minutesConversion()
     QFETCH(QString, text);
     QFETCH(qint32, current);
     QFETCH(qint32, interval);
-    QCOMPARE(COptSecurity::intervalFromMinutesText(text, current), interval);
+    QCOMPARE(SecurityPage::intervalFromMinutesText(text, current), interval);
 }
 
 void TestOptions::encryptRecommendation_data()
@@ -393,7 +393,7 @@ void TestOptions::encryptRecommendation()
     ScriptedPrompts prompts;
     if (shown)
         prompts.answerRecommendation(QDialog::Accepted);
-    CSettings settings;
+    Settings settings;
     settings.securityRecommendations = appliedRecommendations;
     Sheet sheet(settings, mainWindow);
     sheet.showSecurity();
@@ -417,9 +417,9 @@ void TestOptions::encryptRecommendation()
 
 void TestOptions::okAppliesGeneralAndSaves()
 {
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
-    QSignalSpy toolbar(sheet.dialog.get(), &COptions::toolbarBitmapChanged);
+    QSignalSpy toolbar(sheet.dialog.get(), &OptionsDialog::toolbarBitmapChanged);
     for (const char* name : {"confirmDeleteFolder", "confirmDeleteRecord", "tipOfTheDay", "useSoundEffects",
                              "showToolbarBitmap", "loadDefaultFile"})
         clickBox(sheet.box(name));
@@ -427,8 +427,8 @@ void TestOptions::okAppliesGeneralAndSaves()
     QTest::mouseClick(sheet.button("ok"), Qt::LeftButton);
 
     QCOMPARE(sheet.dialog->result(), int(QDialog::Accepted));
-    const CSettings stored = storedSettings();
-    for (const CSettings* s : {static_cast<const CSettings*>(&settings), &stored}) {
+    const Settings stored = storedSettings();
+    for (const Settings* s : {static_cast<const Settings*>(&settings), &stored}) {
         QVERIFY(!s->confirmDeleteFolder);
         QVERIFY(!s->confirmDeleteRecord);
         QVERIFY(!s->tipOfTheDay);
@@ -438,14 +438,14 @@ void TestOptions::okAppliesGeneralAndSaves()
         QVERIFY(!s->reloadLastFile);
         QCOMPARE(s->defaultFileName, QStringLiteral("/data/mine.qly"));
     }
-    QCOMPARE(CSettingsStore().readInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 0), 1);
+    QCOMPARE(SettingsStore().readInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 0), 1);
     QCOMPARE(toolbar.size(), 1);
     QCOMPARE(toolbar.constFirst().constFirst().toBool(), false);
 }
 
 void TestOptions::onlyShownPagesApply()
 {
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     // The Security page was never on screen: whatever its boxes hold, it applies nothing.
     sheet.box("promptForUnlockPassword")->setChecked(false);
@@ -457,13 +457,13 @@ void TestOptions::onlyShownPagesApply()
     QVERIFY(!settings.confirmDeleteRecord);
     QVERIFY(settings.promptForUnlockPassword);
     QVERIFY(!settings.lockAfter);
-    QCOMPARE(settings.lockInterval, CSettings::DefaultLockInterval);
-    QCOMPARE(storedSettings().lockInterval, CSettings::DefaultLockInterval);
+    QCOMPARE(settings.lockInterval, Settings::DefaultLockInterval);
+    QCOMPARE(storedSettings().lockInterval, Settings::DefaultLockInterval);
 }
 
 void TestOptions::cancelKeepsEarlierApply()
 {
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     sheet.showSecurity();
     clickBox(sheet.box("promptForUnlockPassword"));
@@ -481,8 +481,8 @@ void TestOptions::cancelKeepsEarlierApply()
 
 void TestOptions::tipFlagFollowsStore()
 {
-    CSettingsStore().writeInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 1);
-    CSettings settings;
+    SettingsStore().writeInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 1);
+    Settings settings;
     QVERIFY(settings.tipOfTheDay);
     Sheet sheet(settings);
     QVERIFY(!sheet.box("tipOfTheDay")->isChecked());
@@ -503,9 +503,9 @@ void TestOptions::securityApplyRestartsIdleTimer()
 {
     QFETCH(bool, mainWindow);
     QFETCH(int, restarts);
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings, mainWindow);
-    QSignalSpy restarted(&CActivity::instance(), &CActivity::restartIdleTimerRequested);
+    QSignalSpy restarted(&Activity::instance(), &Activity::restartIdleTimerRequested);
     // The General page alone does not touch the timer.
     sheet.dialog->applyShownPages();
     QCOMPARE(restarted.size(), 0);
@@ -519,17 +519,17 @@ void TestOptions::securityApplyRestartsIdleTimer()
 
 void TestOptions::f1OpensPageHelp()
 {
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     QTest::keyClick(sheet.box("useSoundEffects"), Qt::Key_F1);
-    CHelpWindow* window = CHelpWindow::current();
+    HelpWindow* window = HelpWindow::current();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->currentPage().path(), QStringLiteral("/doc/opts_gen.html"));
 
     sheet.showSecurity();
     QTest::keyClick(sheet.edit("minutes"), Qt::Key_F1);
-    QCOMPARE(CHelpWindow::current(), window);
+    QCOMPARE(HelpWindow::current(), window);
     QCOMPARE(window->currentPage().path(), QStringLiteral("/doc/opts_sec.html"));
     QVERIFY(sheet.dialog->isVisible());
 }
@@ -537,14 +537,14 @@ void TestOptions::f1OpensPageHelp()
 void TestOptions::f1WithoutHelpFile()
 {
     QTemporaryDir folder;
-    CScopedProgramFiles files(CProgramFiles(folder.path(), QString(), QString()));
+    ScopedProgramFiles files(ProgramFiles(folder.path(), QString(), QString()));
     ScriptedMessages messages;
     messages.answerNext(MessageAnswer::Ok);
-    CSettings settings;
+    Settings settings;
     Sheet sheet(settings);
     QTest::keyClick(sheet.box("tipOfTheDay"), Qt::Key_F1);
     QCOMPARE(messages.texts(), QStringList{"Unable to open help file: " + folder.path() + "/Qllry.qhc"});
-    QVERIFY(!CHelpWindow::current());
+    QVERIFY(!HelpWindow::current());
     QVERIFY(sheet.dialog->isVisible());
 }
 
@@ -558,24 +558,23 @@ void TestOptions::helpUsableBesideModalSheet_data()
 void TestOptions::helpUsableBesideModalSheet()
 {
     QFETCH(bool, openBefore);
-    CSettings settings;
+    Settings settings;
     QWidget mainWindow;
     auto* mainButton = new QPushButton(QStringLiteral("Behind the sheet"), &mainWindow);
     QSignalSpy mainClicked(mainButton, &QPushButton::clicked);
     mainWindow.show();
     if (openBefore)
-        QVERIFY(
-            CHelpFile().open(QString::fromLatin1(CHelpFile::IndexTopic), CHelpFile::Command::ShowContents));
+        QVERIFY(HelpFile().open(QString::fromLatin1(HelpFile::IndexTopic), HelpFile::Command::ShowContents));
 
     // The sheet as the main window runs it: modal, through the program's seam.
-    COptions sheet(settings, &mainWindow);
+    OptionsDialog sheet(settings, &mainWindow);
     ScriptedDialogs dialogs;
-    QPointer<CHelpWindow> help;
+    QPointer<HelpWindow> help;
     bool sheetOpenAfterwards = false;
     dialogs.drive([&](QDialog& dialog) {
         ScriptedDialogs::showModally(dialog);
         QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
-        help = CHelpWindow::current();
+        help = HelpWindow::current();
         if (help)
             workHelpWindow(*help);
         sheetOpenAfterwards = dialog.isVisible();
@@ -585,7 +584,7 @@ void TestOptions::helpUsableBesideModalSheet()
         dialog.reject();
         return dialog.result();
     });
-    CModalDialogs::run(sheet);
+    ModalDialogs::run(sheet);
     QVERIFY(help);
     QVERIFY2(sheetOpenAfterwards, "the sheet stays open beside the help");
     QCOMPARE(mainClicked.size(), 0);
@@ -593,7 +592,7 @@ void TestOptions::helpUsableBesideModalSheet()
 
 // Uses the help window the way a user does, with input that reaches it through its own window,
 // where a modal dialog that blocks it would swallow every key and click.
-void TestOptions::workHelpWindow(CHelpWindow& help)
+void TestOptions::workHelpWindow(HelpWindow& help)
 {
     QVERIFY(help.isVisible());
     QCOMPARE(help.currentPage().path(), QStringLiteral("/doc/opts_gen.html"));

@@ -1,6 +1,6 @@
 #include "cipherbytes.h"
 #include "security/argon2calibration.h"
-#include "security/filecipher.h"
+#include "security/compatiblecipher.h"
 #include "security/strongcipher.h"
 
 #include <QFile>
@@ -46,7 +46,7 @@ QByteArray knownBody()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray body = file.readAll().mid(4);
-    return CFileCipher("secret").Decipher(body) ? body : QByteArray();
+    return CompatibleCipher("secret").decipher(body) ? body : QByteArray();
 }
 
 QByteArray withBitFlipped(QByteArray bytes, int offset, int bit)

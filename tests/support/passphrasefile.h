@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/messageservice.h"
 #include "document/docheader.h"
 #include "document/documentfile.h"
 #include "document/hierarchymodel.h"
+#include "services/messageservice.h"
 
 #include <QFile>
 #include <QString>
@@ -14,10 +14,10 @@
 // not be written.
 inline bool writeKeyedFile(const QString& path, const QByteArray& password, const QByteArray& folder = "Mail")
 {
-    CHierarchyModel model;
-    model.AddRecord(model.AddFolder(folder, KindPassword), "Work");
+    HierarchyModel model;
+    model.addRecord(model.addFolder(folder, KindPassword), "Work");
     DocHeader header;
-    const std::optional<QByteArray> image = CDocumentFile::save(model, header, password, !password.isEmpty());
+    const std::optional<QByteArray> image = DocumentFile::save(model, header, password, !password.isEmpty());
     QFile file(path);
     return image && file.open(QIODevice::WriteOnly) && file.write(*image) == image->size();
 }
@@ -41,11 +41,11 @@ inline bool opensWith(const QString& path, const QByteArray& typed)
 {
     QFile file(path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    CHeldMessages held;
-    const CScopedMessageHandler holding(&held);
-    CHierarchyModel model;
+    HeldMessages held;
+    const ScopedMessageHandler holding(&held);
+    HierarchyModel model;
     DocHeader header;
     QByteArray password;
     const auto typePassword = [&typed](const QString&) { return std::optional<QByteArray>(typed); };
-    return CDocumentFile::load(bytes, path, model, header, password, typePassword).ok;
+    return DocumentFile::load(bytes, path, model, header, password, typePassword).ok;
 }

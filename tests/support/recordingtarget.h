@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/command.h"
+#include "services/command.h"
 
 #include <QList>
 
 // Stands last in the command chain, as the application does, and notes what reaches it.
-class RecordingTarget : public CCommandTarget
+class RecordingTarget : public CommandTarget
 {
 public:
     bool handleCommand(CommandId id) override

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modaldialogs.h"
+#include "widgets/modaldialogs.h"
 
 #include <QList>
 #include <QString>
@@ -41,5 +41,5 @@ public:
 private:
     Drive m_drive;
     QList<ShownDialog> m_shown;
-    CScopedModalRunner m_runner;
+    ScopedModalRunner m_runner;
 };

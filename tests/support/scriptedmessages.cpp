@@ -2,11 +2,11 @@
 
 #include <QTest>
 
-ScriptedMessages::ScriptedMessages() : m_previous(CMessageService::setHandler(this)) {}
+ScriptedMessages::ScriptedMessages() : m_previous(MessageService::setHandler(this)) {}
 
 ScriptedMessages::~ScriptedMessages()
 {
-    CMessageService::setHandler(m_previous);
+    MessageService::setHandler(m_previous);
 }
 
 void ScriptedMessages::answerNext(MessageAnswer answer, int times)

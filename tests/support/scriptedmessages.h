@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messageservice.h"
+#include "services/messageservice.h"
 
 #include <QList>
 #include <QQueue>
@@ -10,7 +10,7 @@
 
 // Stands in for the message boxes during a test: answers from a queue, remembers every box in the
 // order shown, and fails the running test at once when a box comes with no answer queued.
-class ScriptedMessages : public CMessageService::Handler
+class ScriptedMessages : public MessageService::Handler
 {
 public:
     ScriptedMessages();
@@ -39,5 +39,5 @@ private:
 
     QQueue<Scripted> m_answers;
     QList<MessageRequest> m_shown;
-    CMessageService::Handler* m_previous;
+    MessageService::Handler* m_previous;
 };

@@ -2,11 +2,11 @@
 
 #include <QTest>
 
-ScriptedPrompts::ScriptedPrompts() : m_previous(CPromptService::setHandler(this)) {}
+ScriptedPrompts::ScriptedPrompts() : m_previous(PromptService::setHandler(this)) {}
 
 ScriptedPrompts::~ScriptedPrompts()
 {
-    CPromptService::setHandler(m_previous);
+    PromptService::setHandler(m_previous);
 }
 
 void ScriptedPrompts::typePassword(const QByteArray& typed)
@@ -93,7 +93,7 @@ bool ScriptedPrompts::takeAnswer(Kind kind, const QString& what)
     return queued;
 }
 
-std::optional<QByteArray> ScriptedPrompts::askPassword(const CPromptService::PasswordRequest& request)
+std::optional<QByteArray> ScriptedPrompts::askPassword(const PromptService::PasswordRequest& request)
 {
     m_asked << Asked{Kind::Password, request.prompt, request.check, request.parent};
     if (!takeAnswer(Kind::Password, QStringLiteral("password \"%1\"").arg(request.prompt)))
@@ -102,7 +102,7 @@ std::optional<QByteArray> ScriptedPrompts::askPassword(const CPromptService::Pas
 }
 
 std::optional<QByteArray>
-ScriptedPrompts::askUnlockPassword(const CPromptService::UnlockPasswordRequest& request)
+ScriptedPrompts::askUnlockPassword(const PromptService::UnlockPasswordRequest& request)
 {
     m_asked << Asked{Kind::UnlockPassword, QString(), request.warnOnCancel, request.parent};
     if (!takeAnswer(Kind::UnlockPassword, QStringLiteral("unlock password")))
@@ -118,9 +118,9 @@ int ScriptedPrompts::showRecommendation(const QString& text, QWidget* parent)
     return m_recommendations.dequeue();
 }
 
-QString ScriptedPrompts::askFileName(const CPromptService::FileRequest& request)
+QString ScriptedPrompts::askFileName(const PromptService::FileRequest& request)
 {
-    const bool saveAs = request.dialog == CPromptService::FileDialog::SaveAs;
+    const bool saveAs = request.dialog == PromptService::FileDialog::SaveAs;
     m_asked << Asked{Kind::FileName, request.path, saveAs, request.parent};
     if (!takeAnswer(Kind::FileName, saveAs ? QStringLiteral("Save As") : QStringLiteral("Open")))
         return QString();

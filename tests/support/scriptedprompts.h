@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/promptservice.h"
+#include "services/promptservice.h"
 
 #include <QList>
 #include <QQueue>
@@ -9,7 +9,7 @@
 // Stands in for the password dialogs, the recommendation and the file dialogs during a test:
 // answers each kind of prompt from its own queue, remembers every prompt in the order shown, and
 // fails the running test at once when a prompt comes with no answer queued.
-class ScriptedPrompts : public CPromptService::Handler
+class ScriptedPrompts : public PromptService::Handler
 {
 public:
     enum class Kind { Password, UnlockPassword, Recommendation, FileName };
@@ -43,11 +43,10 @@ public:
     QStringList texts(Kind kind) const;
     void clear();
 
-    std::optional<QByteArray> askPassword(const CPromptService::PasswordRequest& request) override;
-    std::optional<QByteArray>
-    askUnlockPassword(const CPromptService::UnlockPasswordRequest& request) override;
+    std::optional<QByteArray> askPassword(const PromptService::PasswordRequest& request) override;
+    std::optional<QByteArray> askUnlockPassword(const PromptService::UnlockPasswordRequest& request) override;
     int showRecommendation(const QString& text, QWidget* parent) override;
-    QString askFileName(const CPromptService::FileRequest& request) override;
+    QString askFileName(const PromptService::FileRequest& request) override;
 
 private:
     bool takeAnswer(Kind kind, const QString& what);
@@ -57,5 +56,5 @@ private:
     QQueue<int> m_recommendations;
     QQueue<QString> m_fileNames;
     QList<Asked> m_asked;
-    CPromptService::Handler* m_previous;
+    PromptService::Handler* m_previous;
 };

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "services/settings.h"
 #include "tips/locksound.h"
 #include "tips/wavesound.h"
 
@@ -27,7 +27,7 @@ private slots:
 
 void TestLockSound::lockSoundIsAShortWave()
 {
-    QFile file(QString::fromLatin1(CWaveSound::LockSound));
+    QFile file(QString::fromLatin1(WaveSound::LockSoundResource));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
     QVERIFY(data.startsWith("RIFF"));
@@ -40,12 +40,12 @@ void TestLockSound::lockSoundIsAShortWave()
     QCOMPARE(le16(34), 16);
     QVERIFY(data.size() < 22050 * 2);
 
-    CWaveSound sound;
+    WaveSound sound;
     QVERIFY(sound.isLoaded());
 
     // The player takes the clip as it is, device or not.
     QSoundEffect effect;
-    effect.setSource(QUrl(QStringLiteral("qrc") + QString::fromLatin1(CWaveSound::LockSound)));
+    effect.setSource(QUrl(QStringLiteral("qrc") + QString::fromLatin1(WaveSound::LockSoundResource)));
     QTRY_COMPARE(effect.status(), QSoundEffect::Ready);
 }
 
@@ -68,7 +68,7 @@ void TestLockSound::loadRejects()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    CWaveSound sound;
+    WaveSound sound;
     QVERIFY(sound.isLoaded());
     QVERIFY(!sound.load(path));
     QVERIFY(!sound.isLoaded());
@@ -78,7 +78,7 @@ void TestLockSound::loadRejects()
 
 void TestLockSound::playCountsAndRestarts()
 {
-    CWaveSound sound;
+    WaveSound sound;
     const bool device = !QMediaDevices::audioOutputs().isEmpty();
     QCOMPARE(sound.play(), device);
     // Playing again while it still plays starts it over.
@@ -90,13 +90,13 @@ void TestLockSound::playCountsAndRestarts()
 
 void TestLockSound::releaseUnloads()
 {
-    CWaveSound sound;
+    WaveSound sound;
     sound.play();
     sound.release();
     QVERIFY(!sound.isLoaded());
     QVERIFY(!sound.play());
     QCOMPARE(sound.playCount(), 1);
-    QVERIFY(sound.load(QString::fromLatin1(CWaveSound::LockSound)));
+    QVERIFY(sound.load(QString::fromLatin1(WaveSound::LockSoundResource)));
     QVERIFY(sound.isLoaded());
 }
 
@@ -117,12 +117,12 @@ void TestLockSound::soundFollowsOption()
     QFETCH(bool, onAtLock);
     QFETCH(bool, made);
     QFETCH(int, played);
-    CSettings settings;
+    Settings settings;
     settings.useSoundEffects = onAtSetUp;
-    CLockSound lockSound;
+    LockSound lockSound;
     lockSound.setUp(settings);
     QCOMPARE(lockSound.sound() != nullptr, made);
-    CWaveSound* first = lockSound.sound();
+    WaveSound* first = lockSound.sound();
     // A second document keeps the sound it has.
     lockSound.setUp(settings);
     QCOMPARE(lockSound.sound(), first);
@@ -136,9 +136,9 @@ void TestLockSound::soundFollowsOption()
 
 void TestLockSound::turningOnWaitsForNextDocument()
 {
-    CSettings settings;
+    Settings settings;
     settings.useSoundEffects = false;
-    CLockSound lockSound;
+    LockSound lockSound;
     lockSound.setUp(settings);
     settings.useSoundEffects = true;
     // Locking before the next document is silent and safe.
@@ -150,8 +150,8 @@ void TestLockSound::turningOnWaitsForNextDocument()
 
 void TestLockSound::missingSoundStaysSilent()
 {
-    CSettings settings;
-    CLockSound lockSound;
+    Settings settings;
+    LockSound lockSound;
     lockSound.setSource(QStringLiteral(":/sound/none.wav"));
     lockSound.setUp(settings);
     QVERIFY(lockSound.sound());

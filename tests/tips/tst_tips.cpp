@@ -1,8 +1,8 @@
-#include "app/help/programfiles.h"
-#include "app/settingsstore.h"
+#include "help/programfiles.h"
 #include "scriptedmessages.h"
+#include "services/settingsstore.h"
 #include "testsettings.h"
-#include "tips/tipdlg.h"
+#include "tips/tipdialog.h"
 #include "tips/tipoftheday.h"
 #include "tips/tippanel.h"
 #include "tips/tipsfile.h"
@@ -36,7 +36,7 @@ QByteArray readFile(const QString& path)
 
 int storedInt(const char* value, int defaultValue = -1)
 {
-    return CSettingsStore().readInt(Section, QString::fromLatin1(value), defaultValue);
+    return SettingsStore().readInt(Section, QString::fromLatin1(value), defaultValue);
 }
 
 } // namespace
@@ -90,8 +90,8 @@ void TestTips::cleanup()
 
 QString TestTips::buildOnce()
 {
-    CSettingsStore store;
-    CTipOfTheDay tips(tipsPath(), store);
+    SettingsStore store;
+    TipOfTheDay tips(tipsPath(), store);
     return tips.tip();
 }
 
@@ -105,7 +105,7 @@ void TestTips::createsBuiltInTips()
     QVERIFY(lines.last().isEmpty());
     QCOMPARE(lines.at(6), QByteArray("You can insert folders and records using the Alt+INSERT key."));
     QCOMPARE(lines.at(12), QByteArray("Check for updates at www.tarnwick.example"));
-    QCOMPARE(CTipsFile::builtInTips().size(), 13);
+    QCOMPARE(TipsFile::builtInTips().size(), 13);
     // The position now stands after the first tip.
     QCOMPARE(storedInt("FilePos"), lines.at(0).size() + 1);
 }
@@ -119,8 +119,8 @@ void TestTips::tipsComeInTurnAndWrap()
     QCOMPARE(buildOnce(), QStringLiteral("First\n"));
 
     // "Next tip" goes on within one showing, round the end as well.
-    CSettingsStore store;
-    CTipOfTheDay tips(tipsPath(), store);
+    SettingsStore store;
+    TipOfTheDay tips(tipsPath(), store);
     QCOMPARE(tips.tip(), QStringLiteral("Second\n"));
     tips.next();
     QCOMPARE(tips.tip(), QStringLiteral("Third"));
@@ -171,11 +171,11 @@ void TestTips::noTipAtAll()
     QFETCH(QByteArray, content);
     QFETCH(int, position);
     writeFile(tipsPath(), content);
-    CSettingsStore store;
-    store.writeString(Section, QStringLiteral("TimeStamp"), CTipsFile(tipsPath()).timeStamp());
+    SettingsStore store;
+    store.writeString(Section, QStringLiteral("TimeStamp"), TipsFile(tipsPath()).timeStamp());
     store.writeInt(Section, QStringLiteral("FilePos"), position);
 
-    CTipDlg dialog(tipsPath(), store);
+    TipDialog dialog(tipsPath(), store);
     QVERIFY(dialog.tips().hasFile());
     QVERIFY(!dialog.tips().hasTip());
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("next"))->isEnabled());
@@ -187,10 +187,10 @@ void TestTips::noTipAtAll()
 void TestTips::neitherReadableNorCreatable()
 {
     const QString path = m_dir->filePath(QStringLiteral("missing/folder/qlry.tip"));
-    CSettingsStore store;
+    SettingsStore store;
     store.writeInt(Section, QStringLiteral("FilePos"), 17);
     {
-        CTipDlg dialog(path, store);
+        TipDialog dialog(path, store);
         QVERIFY(!dialog.tips().hasFile());
         QVERIFY(!dialog.tips().hasTip());
         QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("next"))->isEnabled());
@@ -203,9 +203,9 @@ void TestTips::neitherReadableNorCreatable()
 void TestTips::timeStampDecidesPosition()
 {
     writeFile(tipsPath(), "One\nTwo\nThree\n");
-    const QString stamp = CTipsFile(tipsPath()).timeStamp();
+    const QString stamp = TipsFile(tipsPath()).timeStamp();
     QVERIFY(!stamp.isEmpty());
-    CSettingsStore store;
+    SettingsStore store;
     store.writeInt(Section, QStringLiteral("FilePos"), 4);
 
     // The same file, maybe edited in place: the stored position holds.
@@ -215,7 +215,7 @@ void TestTips::timeStampDecidesPosition()
     // Another file in its place: back to its first tip, and its time stamp is kept.
     store.writeString(Section, QStringLiteral("TimeStamp"), QStringLiteral("Thu Jan  1 00:00:00 1970"));
     QCOMPARE(buildOnce(), QStringLiteral("One\n"));
-    QCOMPARE(CSettingsStore().readString(Section, QStringLiteral("TimeStamp")), stamp);
+    QCOMPARE(SettingsStore().readString(Section, QStringLiteral("TimeStamp")), stamp);
     QCOMPARE(buildOnce(), QStringLiteral("Two\n"));
 }
 
@@ -224,8 +224,8 @@ void TestTips::timeStampText()
     writeFile(tipsPath(), "One\n");
     const QFileInfo info(tipsPath());
     const QDateTime born = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
-    const QString stamp = CTipsFile(tipsPath()).timeStamp();
-    QCOMPARE(stamp, CTipsFile::timeStampText(born));
+    const QString stamp = TipsFile(tipsPath()).timeStamp();
+    QCOMPARE(stamp, TipsFile::timeStampText(born));
     QVERIFY2(
         QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:"
                                           "[0-6][0-9] [0-9]{4}$"))
@@ -235,14 +235,14 @@ void TestTips::timeStampText()
 
     // The runtime's own text, whatever the time zone: built here from the local time's parts.
     const QDateTime time(QDate(1993, 6, 3), QTime(21, 49, 8));
-    QCOMPARE(CTipsFile::timeStampText(time), QStringLiteral("Thu Jun  3 21:49:08 1993"));
+    QCOMPARE(TipsFile::timeStampText(time), QStringLiteral("Thu Jun  3 21:49:08 1993"));
 }
 
 void TestTips::positionPastEndStartsOver()
 {
     writeFile(tipsPath(), "One\nTwo\n");
-    CSettingsStore store;
-    store.writeString(Section, QStringLiteral("TimeStamp"), CTipsFile(tipsPath()).timeStamp());
+    SettingsStore store;
+    store.writeString(Section, QStringLiteral("TimeStamp"), TipsFile(tipsPath()).timeStamp());
     store.writeInt(Section, QStringLiteral("FilePos"), 5000);
     QCOMPARE(buildOnce(), QStringLiteral("One\n"));
 }
@@ -250,13 +250,13 @@ void TestTips::positionPastEndStartsOver()
 void TestTips::badPositionIsTrouble()
 {
     writeFile(tipsPath(), "One\nTwo\n");
-    CSettingsStore store;
-    store.writeString(Section, QStringLiteral("TimeStamp"), CTipsFile(tipsPath()).timeStamp());
+    SettingsStore store;
+    store.writeString(Section, QStringLiteral("TimeStamp"), TipsFile(tipsPath()).timeStamp());
     store.writeInt(Section, QStringLiteral("FilePos"), -3);
     ScriptedMessages messages;
     messages.answerNext(MessageAnswer::Ok);
     {
-        CTipDlg dialog(tipsPath(), store);
+        TipDialog dialog(tipsPath(), store);
         QVERIFY(!dialog.tips().hasTip());
         QCOMPARE(dialog.showTip(), int(QDialog::Rejected));
     }
@@ -268,22 +268,21 @@ void TestTips::badPositionIsTrouble()
 
 void TestTips::startUpWithoutShowingMovesOn()
 {
-    CScopedProgramFiles files(
-        CProgramFiles(m_dir->path(), QString(), m_dir->filePath(QStringLiteral("user"))));
-    CSettingsStore().writeInt(Section, QStringLiteral("StartUp"), 1);
-    CTipDlg::ShowAtStartUp(nullptr);
+    ScopedProgramFiles files(ProgramFiles(m_dir->path(), QString(), m_dir->filePath(QStringLiteral("user"))));
+    SettingsStore().writeInt(Section, QStringLiteral("StartUp"), 1);
+    TipDialog::showAtStartUp(nullptr);
     QVERIFY(QFileInfo::exists(tipsPath()));
-    CTipDlg::ShowAtStartUp(nullptr);
-    QCOMPARE(buildOnce(), CTipsFile::builtInTips().at(2) + u'\n');
+    TipDialog::showAtStartUp(nullptr);
+    QCOMPARE(buildOnce(), TipsFile::builtInTips().at(2) + u'\n');
     QCOMPARE(storedInt("StartUp"), 1);
 }
 
 void TestTips::dialogNextTipAndOk()
 {
     writeFile(tipsPath(), "One\nTwo\nThree\n");
-    CSettingsStore store;
+    SettingsStore store;
     {
-        CTipDlg dialog(tipsPath(), store);
+        TipDialog dialog(tipsPath(), store);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Tip of the Day"));
         auto* show = dialog.findChild<QCheckBox*>(QStringLiteral("showOnStartUp"));
         QCOMPARE(show->text(), QStringLiteral("&Show tips on startup"));
@@ -311,9 +310,9 @@ void TestTips::dialogNextTipAndOk()
 void TestTips::dialogClosedWithoutOk()
 {
     writeFile(tipsPath(), "One\nTwo\n");
-    CSettingsStore store;
+    SettingsStore store;
     store.writeInt(Section, QStringLiteral("StartUp"), 0);
-    CTipDlg dialog(tipsPath(), store);
+    TipDialog dialog(tipsPath(), store);
     dialog.show();
     auto* show = dialog.findChild<QCheckBox*>(QStringLiteral("showOnStartUp"));
     QTest::mouseClick(show, Qt::LeftButton, Qt::NoModifier, QPoint(6, show->height() / 2));
@@ -327,17 +326,17 @@ void TestTips::dialogClosedWithoutOk()
 void TestTips::panelPainting()
 {
     writeFile(tipsPath(), "A tip\n");
-    CSettingsStore store;
-    CTipDlg dialog(tipsPath(), store);
+    SettingsStore store;
+    TipDialog dialog(tipsPath(), store);
     dialog.show();
-    CTipPanel* panel = dialog.panel();
+    TipPanel* panel = dialog.panel();
     const QImage image = panel->grab().toImage();
     const QRgb shadow = panel->shadowColor().rgb();
     const QRgb window = panel->windowColor().rgb();
     const QRect tipRect = panel->tipRect();
     const QPoint bulb = panel->bulbPlace();
-    const QSize bulbSize = CTipPanel::bulbPicture().size();
-    const int stripRight = tipRect.left() - CTipPanel::StripGap - 1;
+    const QSize bulbSize = TipPanel::bulbPicture().size();
+    const int stripRight = tipRect.left() - TipPanel::StripGap - 1;
 
     QVERIFY(shadow != window);
     QCOMPARE(image.pixel(stripRight, image.height() - 3), shadow);
@@ -350,7 +349,7 @@ void TestTips::panelPainting()
     // The glow inside the glass stays white: the fill does not leak past the outline.
     QCOMPARE(image.pixel(bulb + QPoint(8, 7)), qRgb(255, 255, 255));
     // The line below the bulb runs the panel's width.
-    const int lineY = bulb.y() + bulbSize.height() + CTipPanel::LineGap;
+    const int lineY = bulb.y() + bulbSize.height() + TipPanel::LineGap;
     QCOMPARE(image.pixel(image.width() - 3, lineY), shadow);
     QCOMPARE(image.pixel(image.width() - 3, lineY + 1), window);
     // The tip itself is written inside its rectangle.

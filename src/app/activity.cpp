@@ -1,7 +1,0 @@
-#include "app/activity.h"
-
-CActivity& CActivity::instance()
-{
-    static CActivity activity;
-    return activity;
-}

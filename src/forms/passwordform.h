@@ -1,0 +1,37 @@
+#pragma once
+
+#include "forms/recordform.h"
+
+class QPushButton;
+
+// The form of a Password record: user name, password and notes, and a button that shows or hides
+// the password. A record with a password always opens hidden, and a hidden password field takes no
+// typing: each keystroke or paste is removed at once and the record is never written.
+class PasswordForm : public RecordForm
+{
+    Q_OBJECT
+
+public:
+    enum FieldIndex { UserName, Password, Notes };
+
+    explicit PasswordForm(QWidget* parent = nullptr);
+
+    // Fills the form from the selected record; the tree passes false. A record without a password
+    // is always shown: an empty one, or "Password", which files from earlier Quillory versions
+    // hold for none.
+    void loadRecord(bool showPassword);
+
+    bool isPasswordShown() const { return m_showPassword; }
+    QPushButton* showHideButton() const { return m_showHide; }
+
+protected:
+    void afterInitialUpdate() override;
+    void fieldChanged(int index) override;
+
+private:
+    void onShowHideClicked();
+    void setButtonImage();
+
+    QPushButton* m_showHide = nullptr;
+    bool m_showPassword = false;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "document/docheader.h"
+#include "document/hierarchymodel.h"
+#include "services/recentfilelist.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QIODevice;
+struct Settings;
+
+// The program's single document: the hierarchy model, the file's header block and its path. It
+// empties, starts, opens and saves the document, asks before unsaved changes are lost, and makes
+// the first-run offer. It knows neither the tree view nor the main window: lock changes go out as
+// lockStateRequested, and the main window, when there is one, is only a parent for dialogs.
+class Document : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* UntitledName = "Untitled";
+
+    // The settings (unlock password, "Encrypt file with password", recommendations) belong to the
+    // main window and must outlive the document. The document starts new and untitled.
+    explicit Document(Settings& settings, QObject* parent = nullptr);
+    ~Document() override;
+
+    HierarchyModel& model() { return m_model; }
+    const HierarchyModel& model() const { return m_model; }
+    const DocHeader& header() const { return m_header; }
+    // Absolute; empty for a document that was never opened or saved.
+    const QString& path() const { return m_path; }
+    // The root's label: the file's name, or "Untitled".
+    QString title() const;
+
+    bool isModified() const { return m_model.isModified(); }
+    void setModified(bool modified) { m_model.setModified(modified); }
+
+    // Whether there is a main window (the first-run offer needs one) and the parent of dialogs.
+    void setMainWindow(QWidget* mainWindow);
+    QWidget* mainWindow() const { return m_mainWindow; }
+    // Files opened or saved go to the head of this list; not owned, may be none.
+    void setRecentFileList(RecentFileList* list);
+    RecentFileList* recentFileList() const { return m_recentFiles; }
+
+    // Removes every folder, unlocks, empties the unlock password and zeroes the header block.
+    // False when a folder could not be removed; the rest is then left undone.
+    bool DeleteContents();
+    // An empty, unmodified "Untitled" document without a path.
+    bool OnNewDocument();
+    // Reads the file into the document. A file that cannot be read is reported and leaves the
+    // document as it was; a file that is refused leaves a new "Untitled" document.
+    bool OnOpenDocument(const QString& path);
+    // Writes the document to the file: built and enciphered in memory, then written through a
+    // temporary file that replaces the target only when complete.
+    bool OnSaveDocument(const QString& path);
+
+    // The body of an open: the file's whole content (at least one byte) and its name for the
+    // password prompt. Every rejection has been shown when it returns false.
+    bool LoadDocument(const QByteArray& file, const QString& fileName);
+    // The body of a save: the outer signature and the enciphered body, written to an open device.
+    bool SaveDocument(QIODevice& file);
+
+    // "Save changes to %1?" when the document is modified: Yes saves (through Save As when there
+    // is no path), No goes on without saving, Cancel returns false.
+    bool SaveModified();
+
+    // The first-run offer of sample folders, made at most once per user.
+    void SetUpDefaultFolders();
+
+    // The File commands. Each returns whether it did what was asked.
+    bool fileNew();
+    bool fileOpen();
+    bool fileSave();
+    bool fileSaveAs();
+    // Opens a named file as File Open would after its dialog (command line, drops, start-up).
+    bool openDocument(const QString& path);
+    // Like openDocument; a file that is no longer there leaves the recent-file list.
+    bool openRecentFile(const QString& path);
+
+signals:
+    // Lock or unlock the records without asking for the password.
+    void lockStateRequested(bool locked);
+    // The path changed: a new document, an open, or a save under another name.
+    void pathChanged(const QString& path);
+    // The unlock password or "Encrypt file with password" may have changed, and with them the key
+    // the next save uses: a file was read, or the document emptied.
+    void keyChanged();
+
+private:
+    enum class OpenResult { Opened, Unreadable, Refused };
+
+    OpenResult openFile(const QString& path);
+    bool openNamed(const QString& path, bool recent);
+    bool doSave(const QString& path);
+    void setPath(const QString& path);
+    void resetToUntitled();
+    void rememberFile(const QString& path);
+    // Where the file dialogs start while the document has no path.
+    QString startFolder() const;
+    bool saveFailed(const QString& path, const QString& reason);
+    std::optional<QByteArray> buildImage();
+
+    Settings& m_settings;
+    HierarchyModel m_model;
+    DocHeader m_header;
+    QString m_path;
+    QPointer<QWidget> m_mainWindow;
+    QPointer<RecentFileList> m_recentFiles;
+};

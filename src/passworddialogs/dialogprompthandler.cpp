@@ -1,0 +1,60 @@
+#include "passworddialogs/dialogprompthandler.h"
+
+#include "passworddialogs/passwordrequireddialog.h"
+#include "passworddialogs/recommendationdialog.h"
+#include "passworddialogs/unlockpassworddialog.h"
+#include "services/settings.h"
+
+#include <QFileDialog>
+
+namespace {
+
+// Stands in when a caller has no settings at hand: no password to check, recommendations on.
+const Settings& settingsOr(const Settings* settings)
+{
+    static const Settings defaults;
+    return settings ? *settings : defaults;
+}
+
+} // namespace
+
+std::optional<QByteArray> DialogPromptHandler::askPassword(const PromptService::PasswordRequest& request)
+{
+    PasswordRequiredDialog dialog(settingsOr(request.settings), request.check, request.prompt,
+                                  request.parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.entered();
+}
+
+std::optional<QByteArray>
+DialogPromptHandler::askUnlockPassword(const PromptService::UnlockPasswordRequest& request)
+{
+    UnlockPasswordDialog dialog(settingsOr(request.settings), request.warnOnCancel, request.parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}
+
+int DialogPromptHandler::showRecommendation(const QString& text, QWidget* parent)
+{
+    RecommendationDialog dialog(text, parent);
+    return dialog.exec();
+}
+
+QString DialogPromptHandler::askFileName(const PromptService::FileRequest& request)
+{
+    const bool open = request.dialog == PromptService::FileDialog::Open;
+    const QString filter =
+        request.filter.isEmpty() ? QString::fromLatin1(PromptService::FileFilter) : request.filter;
+    QFileDialog dialog(request.parent, open ? QStringLiteral("Open") : QStringLiteral("Save As"),
+                       request.path, filter);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromLatin1(PromptService::DefaultSuffix));
+    if (!request.path.isEmpty() && !open)
+        dialog.selectFile(request.path);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "widgets/brandeddialog.h"
+
+#include <QByteArray>
+
+class QLineEdit;
+class QPushButton;
+struct Settings;
+
+// "Unlock Password": a new unlock password, typed twice. It hands the password to the caller and
+// never sets it itself. Its parent is the main window, which recommendations need.
+class UnlockPasswordDialog : public BrandedDialog
+{
+    Q_OBJECT
+
+public:
+    // Warn on cancel: on for the first password (locking), off for Change Password.
+    explicit UnlockPasswordDialog(const Settings& settings, bool warnOnCancel = true,
+                                  QWidget* parent = nullptr);
+    ~UnlockPasswordDialog() override;
+
+    // Valid after OK; equal to the verify box.
+    const QByteArray& password() const { return m_password; }
+    bool warnOnCancel() const { return m_warnOnCancel; }
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* mainWindow() const;
+
+    const Settings& m_settings;
+    bool m_warnOnCancel;
+    QByteArray m_password;
+    QByteArray m_verify;
+    QLineEdit* m_passwordEdit;
+    QLineEdit* m_verifyEdit;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};

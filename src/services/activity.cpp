@@ -1,0 +1,7 @@
+#include "services/activity.h"
+
+Activity& Activity::instance()
+{
+    static Activity activity;
+    return activity;
+}

@@ -1,0 +1,57 @@
+#include "services/messageservice.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+MessageService::Handler* g_handler = nullptr;
+
+MessageAnswer answerOnStandardError(const MessageRequest& request)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(request.text));
+    return request.defaultAnswer;
+}
+
+} // namespace
+
+MessageAnswer MessageService::show(const MessageRequest& request)
+{
+    return g_handler ? g_handler->answer(request) : answerOnStandardError(request);
+}
+
+MessageAnswer MessageService::show(const QString& text, MessageIcon icon)
+{
+    return show(MessageRequest{text, icon, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+MessageAnswer MessageService::ask(const QString& text, MessageButtons buttons, MessageAnswer defaultAnswer)
+{
+    return show(MessageRequest{text, MessageIcon::Question, buttons, defaultAnswer});
+}
+
+MessageService::Handler* MessageService::setHandler(Handler* handler)
+{
+    Handler* previous = g_handler;
+    g_handler = handler;
+    return previous;
+}
+
+MessageService::Handler* MessageService::handler()
+{
+    return g_handler;
+}
+
+MessageAnswer HeldMessages::answer(const MessageRequest& request)
+{
+    Q_ASSERT_X(request.buttons == MessageButtons::Ok, "HeldMessages", "a question cannot wait");
+    m_held.append(request);
+    return request.defaultAnswer;
+}
+
+void HeldMessages::release()
+{
+    const QList<MessageRequest> held = std::exchange(m_held, {});
+    for (const MessageRequest& request : held)
+        MessageService::show(request);
+}

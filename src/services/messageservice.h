@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+enum class MessageIcon { Exclamation, Stop, Question, Information };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+struct MessageRequest
+{
+    QString text;
+    MessageIcon icon = MessageIcon::Exclamation;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageAnswer defaultAnswer = MessageAnswer::Ok;
+};
+
+// The one way the program tells the user something or asks a question. The program installs a
+// handler that shows a message box; a tool prints; a test scripts the answers and reads back what
+// was shown.
+class MessageService
+{
+public:
+    static constexpr const char* Caption = "Quillory";
+
+    class Handler
+    {
+    public:
+        virtual ~Handler() = default;
+        virtual MessageAnswer answer(const MessageRequest& request) = 0;
+    };
+
+    static MessageAnswer show(const MessageRequest& request);
+    static MessageAnswer show(const QString& text, MessageIcon icon = MessageIcon::Exclamation);
+    static MessageAnswer ask(const QString& text, MessageButtons buttons = MessageButtons::YesNo,
+                             MessageAnswer defaultAnswer = MessageAnswer::Yes);
+
+    // Not owned; the handler stays installed until replaced. Null restores the fallback, which
+    // writes the text to standard error and takes the default answer.
+    static Handler* setHandler(Handler* handler);
+    static Handler* handler();
+};
+
+// Installs a handler for one scope and puts the previous one back after it.
+class ScopedMessageHandler
+{
+public:
+    explicit ScopedMessageHandler(MessageService::Handler* handler)
+        : m_previous(MessageService::setHandler(handler))
+    {}
+    ~ScopedMessageHandler() { MessageService::setHandler(m_previous); }
+    ScopedMessageHandler(const ScopedMessageHandler&) = delete;
+    ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
+
+private:
+    MessageService::Handler* m_previous;
+};
+
+// Holds back messages that ask nothing, to show them later in their order, or never.
+class HeldMessages : public MessageService::Handler
+{
+public:
+    MessageAnswer answer(const MessageRequest& request) override;
+    // Shows what was held through the service, then forgets it.
+    void release();
+
+private:
+    QList<MessageRequest> m_held;
+};

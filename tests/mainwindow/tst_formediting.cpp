@@ -1,0 +1,535 @@
+// The record forms in the real main window, as a user moves: a field in focus, then the selection
+// moves by whatever way there is. The forms write only what the user typed, only into the record
+// they were loaded from, and keep none of a record's texts once out of sight, locked or emptied.
+// Each flow ends with the file saved and read back.
+#include "bars/flattoolbar.h"
+#include "bars/mainbars.h"
+#include "document/documentfile.h"
+#include "find/finddialog.h"
+#include "forms/miscellaneousform.h"
+#include "forms/passwordform.h"
+#include "forms/promptedit.h"
+#include "forms/recordpane.h"
+#include "forms/registrationform.h"
+#include "mainwindow/commandactions.h"
+#include "mainwindow/document.h"
+#include "mainwindow/idlelocktimer.h"
+#include "mainwindow/mainwindow.h"
+#include "services/settings.h"
+#include "tree/addrecorddialog.h"
+#include "tree/foldertree.h"
+#include "tree/recordlock.h"
+
+#include "scripteddialogs.h"
+#include "scriptedmessages.h"
+#include "scriptedprompts.h"
+#include "testsettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Texts3 = QList<QByteArray>;
+// Every record of a document, by "folder/record".
+using Records = QMap<QString, Texts3>;
+
+const QByteArray UnlockPassword = "pw";
+
+qint32 kindOfFolder(const QString& folder)
+{
+    if (folder == QLatin1String("Serials"))
+        return KindRegistration;
+    if (folder == QLatin1String("Things"))
+        return KindMiscellaneous;
+    return KindPassword;
+}
+
+// Mail (Password): Bank with no texts at all, Shop with the prompts' own words as a file from an
+// earlier Quillory version may hold them, Work with real ones. Serials (Registration): Editor.
+// Things (Miscellaneous): Door.
+Records startingRecords()
+{
+    return {
+        {"Mail/Bank", {"", "", ""}},
+        {"Mail/Shop", {"Username", "Password", "Notes"}},
+        {"Mail/Work", {"alice", "s3cret", "line one\r\nline two"}},
+        {"Serials/Editor", {"Alice Smith", "AB-12-CD", "bought 2004"}},
+        {"Things/Door", {"", "", "1234"}},
+    };
+}
+
+Records recordsOf(const HierarchyModel& model)
+{
+    Records records;
+    const QModelIndex root = model.root();
+    for (int f = 0; f < model.rowCount(root); ++f) {
+        const QModelIndex folder = model.index(f, 0, root);
+        for (int r = 0; r < model.rowCount(folder); ++r) {
+            const QModelIndex record = model.index(r, 0, folder);
+            const RecordData* data = model.recordData(record);
+            records.insert(QString::fromUtf8(model.label(folder) + '/' + model.label(record)),
+                           {data->text1, data->text2, data->text3});
+        }
+    }
+    return records;
+}
+
+// A file keyed by the unlock password, as the program saves one.
+bool writeDocument(const QString& path, const Records& records)
+{
+    HierarchyModel model;
+    model.ensureRoot();
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const QStringList parts = it.key().split(u'/');
+        QModelIndex folder = model.findFolder(parts[0].toUtf8(), true, true, 0);
+        if (!folder.isValid())
+            folder = model.addFolder(parts[0].toUtf8(), kindOfFolder(parts[0]));
+        const QModelIndex record = model.addRecord(folder, parts[1].toUtf8());
+        for (int text = 1; text <= 3; ++text)
+            model.setRecordText(record, text, it.value()[text - 1]);
+    }
+    DocHeader header;
+    const std::optional<QByteArray> image = DocumentFile::save(model, header, UnlockPassword, true);
+    QFile file(path);
+    return image && file.open(QIODevice::WriteOnly) && file.write(*image) == image->size();
+}
+
+std::optional<Records> readDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    HierarchyModel model;
+    model.ensureRoot();
+    DocHeader header;
+    QByteArray password;
+    const auto outcome =
+        DocumentFile::load(file.readAll(), QStringLiteral("read.qly"), model, header, password,
+                           [](const QString&) { return std::optional<QByteArray>(UnlockPassword); });
+    if (!outcome.ok)
+        return std::nullopt;
+    return recordsOf(model);
+}
+
+// How the selection moves away from the record whose field has the focus.
+enum class Move {
+    FindNextKey,
+    FindNextToolbar,
+    FindNextMenu,
+    TreeClick,
+    AltDel,
+    LockButton,
+    IdleLock,
+    OpenOther,
+    FileNew
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Move)
+
+class TestFormEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void browsingChangesNothing();
+    void selectionMovesUnderFocusedField_data();
+    void selectionMovesUnderFocusedField();
+    void hiddenFormsKeepNoTexts_data();
+    void hiddenFormsKeepNoTexts();
+    void commandsRecheckAfterIdleLock_data();
+    void commandsRecheckAfterIdleLock();
+
+private:
+    MainWindow& frame() { return *m_frame; }
+    FolderTree& tree() { return *m_frame->folderTree(); }
+    HierarchyModel& model() { return m_frame->document().model(); }
+    PasswordForm& passwordForm() { return *m_frame->recordPane()->passwordForm(); }
+    QModelIndex item(const QString& path);
+    // Opens the file written from the records, with its password; false when it did not open.
+    bool openDocument(const QString& path, const Records& records);
+    void clickInTree(const QModelIndex& item);
+    void clickToolbar(CommandId id);
+    // Finds the records whose names hold "or" (Work, then Editor, then Door): Work is selected.
+    void findWork();
+    void idleLock();
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<MainWindow> m_frame;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_path;
+};
+
+void TestFormEditing::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_frame = std::make_unique<MainWindow>();
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    QApplication::setActiveWindow(m_frame.get());
+    m_path = m_folder->filePath(QStringLiteral("records.qly"));
+    QVERIFY(openDocument(m_path, startingRecords()));
+}
+
+void TestFormEditing::cleanup()
+{
+    if (m_frame)
+        m_frame->document().setModified(false);
+    m_frame.reset();
+    m_dialogs.reset();
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QCOMPARE(m_messages->pendingAnswers(), 0);
+    m_prompts.reset();
+    m_messages.reset();
+    m_folder.reset();
+    m_settings.reset();
+}
+
+bool TestFormEditing::openDocument(const QString& path, const Records& records)
+{
+    if (!writeDocument(path, records))
+        return false;
+    m_prompts->typePassword(UnlockPassword);
+    frame().openFiles({path});
+    frame().updateCommandUi();
+    return recordsOf(model()) == records && !tree().isLocked() && !model().isModified();
+}
+
+QModelIndex TestFormEditing::item(const QString& path)
+{
+    const QStringList parts = path.split(u'/');
+    const QModelIndex folder = model().findFolder(parts[0].toUtf8(), true, true, 0);
+    return parts.size() == 1 ? folder : model().findRecord(folder, parts[1].toUtf8(), true, true, 0);
+}
+
+void TestFormEditing::clickInTree(const QModelIndex& target)
+{
+    tree().scrollTo(target);
+    const QRect rect = tree().visualRect(target);
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void TestFormEditing::clickToolbar(CommandId id)
+{
+    frame().updateCommandUi();
+    QAction* action = frame().commandActions().toolbarAction(id);
+    QVERIFY(action && action->isEnabled());
+    QWidget* button = frame().mainBars()->toolBar()->widgetForAction(action);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestFormEditing::findWork()
+{
+    m_dialogs->drive([](QDialog& dialog) {
+        auto& find = static_cast<FindDialog&>(dialog);
+        if (!find.initDialog())
+            return find.result();
+        find.findChild<QComboBox*>(QStringLiteral("searchBox"))->setEditText(QStringLiteral("or"));
+        QTest::mouseClick(find.findChild<QPushButton*>(QStringLiteral("findButton")), Qt::LeftButton);
+        return find.result();
+    });
+    frame().executeCommand(CommandId::EditFind);
+    QCOMPARE(tree().currentIndex(), item("Mail/Work"));
+    frame().updateCommandUi();
+}
+
+void TestFormEditing::idleLock()
+{
+    frame().settings().lockAfter = true;
+    frame().idleLockTimer().tick();
+}
+
+// ---- browsing -----------------------------------------------------------------------------------
+
+void TestFormEditing::browsingChangesNothing()
+{
+    // Down through every row with the keyboard, each folder opened on the way.
+    tree().setFocus();
+    tree().selectItem(model().root());
+    QModelIndex previous;
+    for (int step = 0; step < 20 && tree().currentIndex() != previous; ++step) {
+        previous = tree().currentIndex();
+        if (model().isFolder(previous))
+            QTest::keyClick(&tree(), Qt::Key_Right);
+        QTest::keyClick(&tree(), Qt::Key_Down);
+    }
+    QCOMPARE(tree().currentIndex(), item("Things/Door"));
+
+    // Clicks on each Password record, with the keyboard passing through its fields.
+    for (const char* path : {"Mail/Bank", "Mail/Shop", "Mail/Work"}) {
+        clickInTree(item(path));
+        QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormPass));
+        QWidget* userName = passwordForm().field(PasswordForm::UserName)->control();
+        QTest::mouseClick(userName, Qt::LeftButton);
+        QVERIFY(userName->hasFocus());
+        QTest::keyClick(userName, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), passwordForm().field(PasswordForm::Notes)->control());
+        // Back to the tree on the folder: a click on the selected record would rename it.
+        clickInTree(item("Mail"));
+    }
+
+    // A record holding the prompts' words shows them as its entries.
+    clickInTree(item("Mail/Shop"));
+    PromptEdit* shopName = passwordForm().field(PasswordForm::UserName);
+    QCOMPARE(shopName->text(), QStringLiteral("Username"));
+    QVERIFY(!shopName->control()->font().italic());
+    QVERIFY(passwordForm().isPasswordShown());
+    QCOMPARE(passwordForm().field(PasswordForm::Password)->text(), QStringLiteral("Password"));
+    // An empty one shows them as prompts only.
+    clickInTree(item("Mail/Bank"));
+    QVERIFY(passwordForm().field(PasswordForm::UserName)->isShowingPrompt());
+    QVERIFY(passwordForm().field(PasswordForm::Password)->isShowingPrompt());
+
+    QVERIFY(!model().isModified());
+    QVERIFY(frame().executeCommand(CommandId::FileSave));
+    QCOMPARE(readDocument(m_path), startingRecords());
+}
+
+// ---- the selection moving under a field ---------------------------------------------------------
+
+void TestFormEditing::selectionMovesUnderFocusedField_data()
+{
+    QTest::addColumn<Move>("move");
+    QTest::newRow("Find Next by F3") << Move::FindNextKey;
+    QTest::newRow("Find Next on the toolbar") << Move::FindNextToolbar;
+    QTest::newRow("Find Next in the Edit menu") << Move::FindNextMenu;
+    QTest::newRow("a click in the tree") << Move::TreeClick;
+    QTest::newRow("Alt+Del") << Move::AltDel;
+    QTest::newRow("Lock on the toolbar") << Move::LockButton;
+    QTest::newRow("idle lock") << Move::IdleLock;
+    QTest::newRow("another document opened") << Move::OpenOther;
+    QTest::newRow("New") << Move::FileNew;
+}
+
+void TestFormEditing::selectionMovesUnderFocusedField()
+{
+    QFETCH(Move, move);
+    const bool finding =
+        move == Move::FindNextKey || move == Move::FindNextToolbar || move == Move::FindNextMenu;
+    if (finding)
+        findWork();
+    else
+        clickInTree(item("Mail/Work"));
+    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormPass));
+
+    // The user empties the user name: that much is theirs, and goes into Work at once.
+    QWidget* userName = passwordForm().field(PasswordForm::UserName)->control();
+    QTest::mouseClick(userName, Qt::LeftButton);
+    QVERIFY(userName->hasFocus());
+    QTest::keyClick(userName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(userName, Qt::Key_Delete);
+    Records expected = startingRecords();
+    expected["Mail/Work"][0] = "";
+    QCOMPARE(recordsOf(model()), expected);
+    QVERIFY(model().isModified());
+
+    const QString otherPath = m_folder->filePath(QStringLiteral("other.qly"));
+    const Records other{{"Serials/Compiler", {"Bob", "XY-34", ""}}, {"Mail/Club", {"", "", ""}}};
+    switch (move) {
+    case Move::FindNextKey:
+        QTest::keyClick(userName, Qt::Key_F3);
+        break;
+    case Move::FindNextToolbar:
+        clickToolbar(CommandId::EditFindNext);
+        break;
+    case Move::FindNextMenu:
+        frame().commandActions().action(CommandId::EditFindNext)->trigger();
+        break;
+    case Move::TreeClick:
+        tree().expand(item("Serials"));
+        clickInTree(item("Serials/Editor"));
+        break;
+    case Move::AltDel:
+        m_messages->answerNext(MessageAnswer::Yes);
+        QTest::keyClick(userName, Qt::Key_Delete, Qt::AltModifier);
+        QCOMPARE(m_messages->texts(),
+                 QStringList{QStringLiteral("This will remove \"Work\"\nAre you sure?")});
+        expected.remove("Mail/Work");
+        break;
+    case Move::LockButton:
+        clickToolbar(CommandId::Lock);
+        QVERIFY(tree().isLocked());
+        break;
+    case Move::IdleLock:
+        idleLock();
+        QVERIFY(tree().isLocked());
+        break;
+    case Move::OpenOther:
+        m_messages->answerNext(MessageAnswer::Yes); // save the changes first
+        QVERIFY(openDocument(otherPath, other));
+        break;
+    case Move::FileNew:
+        m_messages->answerNext(MessageAnswer::Yes);
+        QVERIFY(frame().document().fileNew()); // the application's File New
+        QCOMPARE(model().folderCount(), 0);
+        break;
+    }
+    if (finding)
+        QCOMPARE(tree().currentIndex(), item("Serials/Editor"));
+    QVERIFY(!userName->hasFocus());
+
+    if (move == Move::OpenOther) {
+        QCOMPARE(recordsOf(model()), other);
+        QVERIFY(!model().isModified());
+    } else if (move != Move::FileNew) {
+        QCOMPARE(recordsOf(model()), expected);
+        QVERIFY(frame().executeCommand(CommandId::FileSave));
+    }
+    QCOMPARE(readDocument(m_path), expected);
+}
+
+// ---- nothing left behind ------------------------------------------------------------------------
+
+void TestFormEditing::hiddenFormsKeepNoTexts_data()
+{
+    QTest::addColumn<Move>("move");
+    QTest::addColumn<QString>("select"); // selected instead, when not empty
+    QTest::newRow("a record of another kind selected") << Move::TreeClick << "Things/Door";
+    QTest::newRow("a folder selected") << Move::TreeClick << "Mail";
+    QTest::newRow("Lock on the toolbar") << Move::LockButton << "";
+    QTest::newRow("idle lock") << Move::IdleLock << "";
+    QTest::newRow("document emptied by New") << Move::FileNew << "";
+}
+
+void TestFormEditing::hiddenFormsKeepNoTexts()
+{
+    QFETCH(Move, move);
+    QFETCH(QString, select);
+    clickInTree(item("Mail/Work"));
+    QTest::mouseClick(passwordForm().showHideButton(), Qt::LeftButton);
+    QCOMPARE(passwordForm().field(PasswordForm::Password)->text(), QStringLiteral("s3cret"));
+    // Typed text lives in the notes' undo history as well.
+    auto* notes = qobject_cast<QPlainTextEdit*>(passwordForm().field(PasswordForm::Notes)->control());
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+    QVERIFY(notes->hasFocus());
+    QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(notes, QStringLiteral(" typed"));
+    QCOMPARE(model().recordData(item("Mail/Work"))->text3, QByteArray("line one\r\nline two typed"));
+
+    switch (move) {
+    case Move::TreeClick:
+        clickInTree(item(select));
+        break;
+    case Move::LockButton:
+        clickToolbar(CommandId::Lock);
+        break;
+    case Move::IdleLock:
+        idleLock();
+        break;
+    case Move::FileNew:
+        m_messages->answerNext(MessageAnswer::No);
+        QVERIFY(frame().document().fileNew()); // the application's File New
+        break;
+    default:
+        QFAIL("not a row");
+    }
+    QVERIFY(frame().recordPane()->formNumber() != RecordPane::FormPass);
+
+    // No control of the right pane holds Work's texts, or an undo step back to them.
+    const QStringList secrets{"Work", "alice", "s3cret", "line one", "typed"};
+    for (const QLineEdit* line : frame().recordPane()->findChildren<QLineEdit*>()) {
+        for (const QString& secret : secrets)
+            QVERIFY2(!line->text().contains(secret), qPrintable(line->objectName() + ": " + line->text()));
+        QVERIFY2(!line->isUndoAvailable(), qPrintable(line->objectName()));
+    }
+    for (const QPlainTextEdit* text : frame().recordPane()->findChildren<QPlainTextEdit*>()) {
+        for (const QString& secret : secrets)
+            QVERIFY2(!text->toPlainText().contains(secret), qPrintable(text->objectName()));
+        QVERIFY2(!text->document()->isUndoAvailable(), qPrintable(text->objectName()));
+    }
+    QVERIFY(passwordForm().title().isEmpty());
+    for (int i = 0; i < passwordForm().fieldCount(); ++i)
+        QVERIFY(passwordForm().member(i).isEmpty());
+}
+
+// ---- commands that ask first ---------------------------------------------------------------------
+
+void TestFormEditing::commandsRecheckAfterIdleLock_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<CommandId>("command");
+    QTest::newRow("delete record") << "Mail/Work" << CommandId::DeleteItem;
+    QTest::newRow("delete folder") << "Things" << CommandId::DeleteItem;
+    QTest::newRow("Create Folder") << "" << CommandId::CreateFolder;
+    QTest::newRow("Add Record") << "" << CommandId::AddRecord;
+    QTest::newRow("Find") << "" << CommandId::EditFind;
+}
+
+void TestFormEditing::commandsRecheckAfterIdleLock()
+{
+    QFETCH(QString, selected);
+    QFETCH(CommandId, command);
+    if (!selected.isEmpty())
+        clickInTree(item(selected));
+    QVERIFY(!model().isModified());
+
+    if (command == CommandId::DeleteItem) {
+        // The question waits; meanwhile the idle lock closes the tree; then the user says Yes.
+        m_messages->answerNext(MessageAnswer::Yes, [this] { idleLock(); });
+        QTest::keyClick(&tree(), Qt::Key_Delete, Qt::AltModifier);
+        QCOMPARE(m_messages->shown().size(), 1);
+    } else {
+        m_dialogs->drive([this, command](QDialog& dialog) {
+            if (auto* add = qobject_cast<AddRecordDialog*>(&dialog); add && !add->initDialog())
+                return dialog.result();
+            if (auto* find = qobject_cast<FindDialog*>(&dialog); find && !find->initDialog())
+                return dialog.result();
+            idleLock();
+            if (command == CommandId::CreateFolder) {
+                dialog.findChild<QLineEdit*>(QStringLiteral("folderNameEdit"))
+                    ->setText(QStringLiteral("Keys"));
+            } else if (command == CommandId::AddRecord) {
+                dialog.findChild<QComboBox*>(QStringLiteral("folderCombo"))
+                    ->setEditText(QStringLiteral("Mail"));
+                dialog.findChild<QLineEdit*>(QStringLiteral("recordNameEdit"))
+                    ->setText(QStringLiteral("Gate"));
+            } else {
+                dialog.findChild<QComboBox*>(QStringLiteral("searchBox"))
+                    ->setEditText(QStringLiteral("Work"));
+            }
+            const char* button = command == CommandId::EditFind ? "findButton" : "okButton";
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            return dialog.result();
+        });
+        m_messages->answerNext(MessageAnswer::Ok);
+        QVERIFY(frame().executeCommand(command));
+        QCOMPARE(m_messages->texts(), QStringList{QString::fromLatin1(RecordLock::LockedMessage)});
+        QCOMPARE(m_dialogs->shown().size(), 1);
+    }
+
+    // Nothing changed under the lock, and nothing shows.
+    QVERIFY(tree().isLocked());
+    QCOMPARE(tree().currentIndex(), model().root());
+    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormMain));
+    QCOMPARE(recordsOf(model()), startingRecords());
+    QVERIFY(!model().isModified());
+}
+
+QTEST_MAIN(TestFormEditing)
+#include "tst_formediting.moc"
