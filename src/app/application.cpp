@@ -92,12 +92,12 @@ bool Application::unregister()
     m_unregistered = true;
     SettingsStore store;
     store.removeAll();
+    // On this system the program's only registration is its settings file.
+    const QString file = QDir::toNativeSeparators(store.fileName());
     if (QFileInfo::exists(store.fileName()))
-        MessageService::show(
-            QStringLiteral("Not all of the system registry entries (or INI file) were removed."));
+        MessageService::show(QStringLiteral("The settings file %1 could not be removed.").arg(file));
     else
-        MessageService::show(QStringLiteral(
-            "System registry entries have been removed and the INI file (if any) was deleted."));
+        MessageService::show(QStringLiteral("The settings file %1 has been removed.").arg(file));
     return false;
 }
 

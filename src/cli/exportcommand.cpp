@@ -24,7 +24,8 @@ const CliCommandDefinition& ExportCommand::definition() const
             "CSV (RFC 4180): the header folder,kind,record,text1,text2,text3 and one row per record; a "
             "folder\n"
             "without records is one row with the record and texts empty.\n"
-            "Texts are written in UTF-8. A text stored in Windows-1252 (files from Windows) is written in "
+            "Texts are written in UTF-8. A text stored in Windows-1252 (files from earlier Quillory "
+            "versions) is written in "
             "its\n"
             "UTF-8 form, and that is what an import brings back.\n"
             "The output holds every password in plain text: a new OUT is readable by its owner only."),

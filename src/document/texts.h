@@ -9,7 +9,7 @@
 #include <optional>
 
 // Document texts are bytes and go back to the file exactly as read. For display they are decoded
-// as UTF-8 when valid, otherwise as Windows-1252 (files written on Windows); edited text is
+// as UTF-8 when valid, otherwise as Windows-1252 (files from earlier Quillory versions); edited text is
 // stored as UTF-8.
 namespace Texts {
 

@@ -134,8 +134,8 @@ void wipeIfOwned(QByteArray& bytes)
         OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
-// Files written on Windows use the base provider's default RC2 key: the first 5 digest bytes
-// and 11 zero bytes of salt, a 16-byte key with an effective length of 40 bits.
+// Files from earlier Quillory versions are keyed as their cipher provider formed its default RC2
+// key: the first 5 digest bytes and 11 zero bytes of salt, a 16-byte key with an effective length of 40 bits.
 constexpr std::size_t DigestBytesUsed = 5;
 constexpr std::size_t Rc2KeyLength = 16;
 constexpr std::size_t Rc2EffectiveBits = 40;

@@ -11,7 +11,8 @@
 class CryptoLibrary;
 
 // Enciphers or deciphers a whole document body in place with RC2 keyed from the MD5 digest of a
-// key text, exactly as files written on Windows expect. Made for one operation, then dropped.
+// key text, exactly as files from earlier Quillory versions expect. Made for one operation, then
+// dropped.
 class CompatibleCipher
 {
 public:

@@ -657,9 +657,8 @@ void TestStartup::unregister()
     Application app({argument});
     QVERIFY2(!app.startUp(), "the program ends after unregistering");
     QVERIFY(!app.mainWindow());
-    QCOMPARE(
-        m_messages->texts(),
-        QStringList({"System registry entries have been removed and the INI file (if any) was deleted."}));
+    QCOMPARE(m_messages->texts(),
+             QStringList({QStringLiteral("The settings file %1 has been removed.").arg(storeFile)}));
     app.shutDown();
     QVERIFY2(!QFile::exists(storeFile), "the recent-file list is not written back");
 }

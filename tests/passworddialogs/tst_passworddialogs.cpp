@@ -260,7 +260,7 @@ void TestPasswordDialogs::passwordRequiredOk_data()
                                     << QByteArray("Secret");
     QTest::newRow("check, no password set") << true << QByteArray() << QStringList{""} << 0 << QByteArray();
     QTest::newRow("check, UTF-8 password") << true << umlauts << QStringList{"Grüße"} << 0 << umlauts;
-    // Passwords read from files written on Windows are in its code page.
+    // Passwords read from files of earlier Quillory versions are in Windows-1252.
     QTest::newRow("check, code page password") << true << codePage << QStringList{"Grüße"} << 0 << umlauts;
     QTest::newRow("check, code page, other case")
         << true << codePage << QStringList{"GRÜSSE", "grüße"} << 2 << QByteArray();
