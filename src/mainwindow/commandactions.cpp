@@ -183,6 +183,8 @@ void CommandActions::buildMenus(QWidget& window)
     // Ctrl+F finds as well, the key most programs use for it.
     m_actions[CommandId::EditFind]->setShortcuts(
         {QKeySequence(Qt::ALT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)});
+    // F1 opens the help's contents, as in most programs.
+    m_actions[CommandId::HelpContents]->setShortcut(QKeySequence(Qt::Key_F1));
     m_actions[CommandId::ViewStatusBar]->setCheckable(true);
     m_actions[CommandId::ViewStatusBar]->setChecked(true);
 }

@@ -267,6 +267,7 @@ void TestMainWindow::shortcuts()
         {CommandId::FileSave, QKeySequence(Qt::CTRL | Qt::Key_S), "Save the active document"},
         {CommandId::EditFind, QKeySequence(Qt::ALT | Qt::Key_F3), "Find record or folder"},
         {CommandId::EditFindNext, QKeySequence(Qt::Key_F3), "Find next"},
+        {CommandId::HelpContents, QKeySequence(Qt::Key_F1), "Help topics"},
         {CommandId::CopyUserName, QKeySequence(Qt::CTRL | Qt::Key_B),
          "Copy the user name of the selected record to the clipboard"},
         {CommandId::InsertNew, QKeySequence(Qt::ALT | Qt::Key_Insert), "Insert new"},
