@@ -285,6 +285,12 @@ void TestCopyCommands::recordMenuOffersItsKindOnly()
     selectInTree("Mail", "Bank");
     QVERIFY(!frame().commandActions().action(CommandId::CopyNotes)->isEnabled());
     QVERIFY(frame().commandActions().action(CommandId::CopyPassword)->isEnabled());
+    // Files from earlier Quillory versions hold the prompt's word for no password at all.
+    model().setRecordText(item("Mail", "Bank"), 2, "Password");
+    frame().updateCommandUi();
+    QVERIFY(!frame().commandActions().action(CommandId::CopyPassword)->isEnabled());
+    QTest::keyClick(&tree(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboardText(), QStringLiteral("before"));
 }
 
 void TestCopyCommands::refusedWhileLocked_data()
