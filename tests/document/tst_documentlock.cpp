@@ -1,0 +1,151 @@
+#include "document/documentlock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestDocumentLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void lockFileBesideDocument();
+    void secondHolderRefused();
+    void lockHeldForLongStaysHeld();
+    void lockOfEndedInstanceTakenOver();
+    void lockFromAnotherMachineTakenOverOnRequest();
+    void noLockWhereNoneCanBeMade();
+
+private:
+    QString document() const { return m_dir->filePath(QStringLiteral("Doc.qly")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDocumentLock::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDocumentLock::lockFileBesideDocument()
+{
+    QCOMPARE(DocumentLock::lockFilePathFor(document()), m_dir->filePath(QStringLiteral(".Doc.qly.lock")));
+    // Through a link, or a relative name, the same document finds the same lock.
+    QFile file(document());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    const QString link = m_dir->filePath(QStringLiteral("sub/link.qly"));
+    QVERIFY(QFile::link(document(), link));
+    const QString canonicalLock =
+        QFileInfo(m_dir->path()).canonicalFilePath() + QStringLiteral("/.Doc.qly.lock");
+    QCOMPARE(DocumentLock::lockFilePathFor(link), canonicalLock);
+    QCOMPARE(DocumentLock::lockFilePathFor(m_dir->filePath(QStringLiteral("sub/../Doc.qly"))), canonicalLock);
+}
+
+void TestDocumentLock::secondHolderRefused()
+{
+    DocumentLock first(document());
+    QCOMPARE(first.tryLock(), DocumentLock::Outcome::Locked);
+    QVERIFY(QFile::exists(first.lockFilePath()));
+
+    DocumentLock second(document());
+    QCOMPARE(second.tryLock(), DocumentLock::Outcome::HeldElsewhere);
+    const std::optional<DocumentLock::Holder> holder = second.holder();
+    QVERIFY(holder);
+    QCOMPARE(holder->pid, QCoreApplication::applicationPid());
+    QCOMPARE(holder->hostname, QSysInfo::machineHostName());
+    // A running holder on this machine cannot be pushed aside.
+    QCOMPARE(second.takeOver(), DocumentLock::Outcome::HeldElsewhere);
+    QVERIFY(first.isLocked());
+
+    first.unlock();
+    QVERIFY(!QFile::exists(first.lockFilePath()));
+    QCOMPARE(second.tryLock(), DocumentLock::Outcome::Locked);
+}
+
+// A document stays open for hours: age alone never makes its lock stale.
+void TestDocumentLock::lockHeldForLongStaysHeld()
+{
+    DocumentLock first(document());
+    QCOMPARE(first.tryLock(), DocumentLock::Outcome::Locked);
+    const struct timespec dayAgo = {::time(nullptr) - 24 * 3600, 0};
+    const struct timespec times[2] = {dayAgo, dayAgo};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(first.lockFilePath()).constData(), times, 0), 0);
+
+    DocumentLock second(document());
+    QCOMPARE(second.tryLock(), DocumentLock::Outcome::HeldElsewhere);
+}
+
+// An instance that crashed leaves its lock file behind; the next one takes it over at once.
+void TestDocumentLock::lockOfEndedInstanceTakenOver()
+{
+    const QString lockPath = DocumentLock::lockFilePathFor(document());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        QLockFile crashed(lockPath);
+        // Ends without unlocking, as a crash would.
+        ::_exit(crashed.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFile::exists(lockPath));
+
+    DocumentLock lock(document());
+    QCOMPARE(lock.holder()->pid, qint64(child));
+    QCOMPARE(lock.tryLock(), DocumentLock::Outcome::Locked);
+    QCOMPARE(lock.holder()->pid, QCoreApplication::applicationPid());
+}
+
+// Whether an instance on another machine still runs cannot be told: its lock holds until the user
+// chooses to open the document anyway.
+void TestDocumentLock::lockFromAnotherMachineTakenOverOnRequest()
+{
+    QFile other(DocumentLock::lockFilePathFor(document()));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("4242\nquillory\nanother-machine\n");
+    other.close();
+
+    DocumentLock lock(document());
+    QCOMPARE(lock.tryLock(), DocumentLock::Outcome::HeldElsewhere);
+    const std::optional<DocumentLock::Holder> holder = lock.holder();
+    QVERIFY(holder);
+    QCOMPARE(holder->pid, qint64(4242));
+    QCOMPARE(holder->hostname, QStringLiteral("another-machine"));
+    QCOMPARE(holder->application, QStringLiteral("quillory"));
+
+    QCOMPARE(lock.takeOver(), DocumentLock::Outcome::Locked);
+    QCOMPARE(lock.holder()->hostname, QSysInfo::machineHostName());
+}
+
+// Where no lock file can be made the document opens without one.
+void TestDocumentLock::noLockWhereNoneCanBeMade()
+{
+    DocumentLock nowhere(m_dir->filePath(QStringLiteral("gone/Doc.qly")));
+    QCOMPARE(nowhere.tryLock(), DocumentLock::Outcome::Unavailable);
+    QVERIFY(!nowhere.holder());
+    if (::geteuid() == 0)
+        QSKIP("root writes into a read-only folder too");
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    DocumentLock readOnly(document());
+    const DocumentLock::Outcome outcome = readOnly.tryLock();
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(outcome, DocumentLock::Outcome::Unavailable);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentLock)
+#include "tst_documentlock.moc"
