@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,7 +24,7 @@ private slots:
     void lockFileBesideDocument();
     void secondHolderRefused();
     void lockHeldForLongStaysHeld();
-    void lockOfEndedInstanceTakenOver();
+    void lockOfCrashedInstanceTakenOver();
     void lockFromAnotherMachineTakenOverOnRequest();
     void noLockWhereNoneCanBeMade();
 
@@ -88,24 +90,40 @@ void TestDocumentLock::lockHeldForLongStaysHeld()
     QCOMPARE(second.tryLock(), DocumentLock::Outcome::HeldElsewhere);
 }
 
-// An instance that crashed leaves its lock file behind; the next one takes it over at once.
-void TestDocumentLock::lockOfEndedInstanceTakenOver()
+// Another process holds the lock while it runs; when it crashes, its lock file stays behind and the
+// next instance takes it over at once.
+void TestDocumentLock::lockOfCrashedInstanceTakenOver()
 {
     const QString lockPath = DocumentLock::lockFilePathFor(document());
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        QLockFile crashed(lockPath);
-        // Ends without unlocking, as a crash would.
-        ::_exit(crashed.tryLock(0) ? 0 : 1);
+        QLockFile held(lockPath);
+        const char locked = held.tryLock(0) ? 'y' : 'n';
+        if (::write(ready[1], &locked, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
     }
+    ::close(ready[1]);
+    char locked = 0;
+    const bool told = ::read(ready[0], &locked, 1) == 1;
+    ::close(ready[0]);
+    DocumentLock lock(document());
+    const DocumentLock::Outcome whileRunning = lock.tryLock();
+    const std::optional<DocumentLock::Holder> holder = lock.holder();
+    ::kill(child, SIGKILL);
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(told);
+    QCOMPARE(locked, 'y');
+    QCOMPARE(whileRunning, DocumentLock::Outcome::HeldElsewhere);
+    QVERIFY(holder);
+    QCOMPARE(holder->pid, qint64(child));
     QVERIFY(QFile::exists(lockPath));
 
-    DocumentLock lock(document());
-    QCOMPARE(lock.holder()->pid, qint64(child));
     QCOMPARE(lock.tryLock(), DocumentLock::Outcome::Locked);
     QCOMPARE(lock.holder()->pid, QCoreApplication::applicationPid());
 }
