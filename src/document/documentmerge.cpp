@@ -3,6 +3,8 @@
 #include "document/hierarchymodel.h"
 #include "document/recorddata.h"
 
+#include <QHash>
+
 #include <utility>
 
 namespace {
@@ -20,11 +22,6 @@ QByteArray conflictPrefix(const QByteArray& name)
 QModelIndex folderNamed(const HierarchyModel& model, const QByteArray& label)
 {
     return model.findFolder(label, true, true, 0);
-}
-
-QModelIndex recordNamed(const HierarchyModel& model, const QModelIndex& folder, const QByteArray& label)
-{
-    return model.findRecord(folder, label, true, true, 0);
 }
 
 // The conflict label, with a number after it in the rare case that a sibling already bears it.
@@ -67,8 +64,27 @@ private:
         }
         if (!ours.isValid())
             return;
+        RecordsByLabel records = recordsIn(ours);
         for (int row = 0; row < m_other.rowCount(theirs); ++row)
-            mergeRecord(ours, m_other.index(row, 0, theirs));
+            mergeRecord(ours, records, m_other.index(row, 0, theirs));
+    }
+
+    // A folder's records by exact label, the first of equal ones as findRecord would find it: a
+    // lookup for each of the other's records, where a search would make a big folder quadratic.
+    using RecordsByLabel = QHash<QByteArray, const RecordData*>;
+
+    RecordsByLabel recordsIn(const QModelIndex& folder) const
+    {
+        RecordsByLabel records;
+        const int count = m_document.rowCount(folder);
+        records.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex record = m_document.index(row, 0, folder);
+            const QByteArray label = m_document.label(record);
+            if (!records.contains(label))
+                records.insert(label, m_document.recordData(record));
+        }
+        return records;
     }
 
     // A folder of another kind goes beside ours, or into the copy an earlier merge made of it.
@@ -89,22 +105,21 @@ private:
         return copy;
     }
 
-    void mergeRecord(const QModelIndex& folder, const QModelIndex& theirs)
+    void mergeRecord(const QModelIndex& folder, RecordsByLabel& records, const QModelIndex& theirs)
     {
         const RecordData& data = *m_other.recordData(theirs);
         const QByteArray name = m_other.label(theirs);
-        const QModelIndex ours = recordNamed(m_document, folder, name);
-        if (!ours.isValid()) {
-            if (copyRecord(folder, name, data))
+        const RecordData* ours = records.value(name);
+        if (!ours) {
+            if (copyRecord(folder, records, name, data))
                 ++m_summary.addedRecords;
             return;
         }
-        if (sameTexts(*m_document.recordData(ours), data) || holdsConflictCopy(folder, name, data))
+        if (sameTexts(*ours, data) || holdsConflictCopy(folder, name, data))
             return;
-        const QByteArray label = freeConflictLabel(name, m_when, [&](const QByteArray& each) {
-            return recordNamed(m_document, folder, each).isValid();
-        });
-        if (copyRecord(folder, label, data))
+        const QByteArray label =
+            freeConflictLabel(name, m_when, [&](const QByteArray& each) { return records.contains(each); });
+        if (copyRecord(folder, records, label, data))
             m_summary.conflicts.append({m_document.label(folder), label});
     }
 
@@ -121,7 +136,8 @@ private:
         return false;
     }
 
-    bool copyRecord(const QModelIndex& folder, const QByteArray& label, const RecordData& data)
+    bool copyRecord(const QModelIndex& folder, RecordsByLabel& records, const QByteArray& label,
+                    const RecordData& data)
     {
         const QModelIndex record = m_document.addRecord(folder, label);
         if (!record.isValid())
@@ -129,6 +145,7 @@ private:
         m_document.setRecordText(record, 1, data.text1);
         m_document.setRecordText(record, 2, data.text2);
         m_document.setRecordText(record, 3, data.text3);
+        records.insert(label, m_document.recordData(record));
         return true;
     }
 
