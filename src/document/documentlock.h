@@ -34,7 +34,8 @@ public:
     DocumentLock& operator=(const DocumentLock&) = delete;
 
     Outcome tryLock();
-    // Removes whatever lock is there and locks: for "open anyway" after the user was told.
+    // For "open anyway" once the user was told: removes a lock that tryLock leaves alone (one from
+    // another machine) and locks. A running instance on this machine keeps its lock.
     Outcome takeOver();
     void unlock();
     bool isLocked() const { return m_lock.isLocked(); }
