@@ -40,6 +40,15 @@ const Item Separator{nullptr, CommandId::AppExit, nullptr, nullptr, {}};
 const QString RecentFileCaption = QStringLiteral("Recent File");
 const QString RecentFilePrompt = QStringLiteral("Open this document");
 
+// "&Open...\tCtrl+O" as said aloud: "Open".
+QString commandName(const QString& caption)
+{
+    QString name = caption.section(u'\t', 0, 0).remove(u'&');
+    if (name.endsWith(QLatin1String("...")))
+        name.chop(3);
+    return name;
+}
+
 } // namespace
 
 CommandActions::CommandActions(const CommandRouter& router, QWidget& window, QToolBar& toolBar)
@@ -208,7 +217,12 @@ void CommandActions::buildToolBar()
                                CommandId::EditFind, CommandId::EditFindNext})
         m_toolbarActions[id] = m_actions.at(id);
 
-    const auto add = [this](CommandId id) { m_toolBar->addAction(m_toolbarActions.at(id)); };
+    const auto add = [this](CommandId id) {
+        QAction* action = m_toolbarActions.at(id);
+        m_toolBar->addAction(action);
+        // A picture button is named after its command, without the menu's mnemonic and shortcut.
+        m_toolBar->widgetForAction(action)->setAccessibleName(commandName(action->text()));
+    };
     add(CommandId::FileNew);
     add(CommandId::FileOpen);
     add(CommandId::FileSave);

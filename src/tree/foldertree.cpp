@@ -40,6 +40,7 @@ TreeContextMenus::Level levelOf(const HierarchyModel& model, const QModelIndex& 
 FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_menus(new TreeContextMenus(this))
 {
     setObjectName(QStringLiteral("folderTree"));
+    setAccessibleName(QStringLiteral("Folders and records"));
     setHeaderHidden(true);
     // Every row is as high as the first: the view never measures the rows it does not show.
     setUniformRowHeights(true);
