@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,6 +199,7 @@ private slots:
     void unreadableFileKeepsDocument();
     void saveRoundTrip_data();
     void saveRoundTrip();
+    void largeSaveBuildsImageOnWorker();
     void saveKeepsModeOfExistingFile();
     void saveKeepsOwnerOfExistingFile();
     void saveRemovesTemporaryFilesOfKilledSaves();
@@ -206,10 +208,10 @@ private slots:
     void cipherUnavailable();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
-    void saveDocumentToFailingDevice_data();
-    void saveDocumentToFailingDevice();
-    void saveModified_data();
-    void saveModified();
+    void imageToFailingDevice_data();
+    void imageToFailingDevice();
+    void askToSaveChanges_data();
+    void askToSaveChanges();
     void fileCommands();
     void firstRunOffer_data();
     void firstRunOffer();
@@ -310,6 +312,14 @@ void TestDocument::openFiles_data()
         << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
                        "Unable to add folder Mail", Unexpected}
         << false << QByteArray() << false << false << 0;
+    QTest::newRow("duplicate record")
+        << passPhraseFile(BodyBuilder().header().folder("F", 1).record("R").record("R")) << none << true
+        << QStringList{"Record \"R\" already exists. Please try a different name.", "Failed to add record",
+                       Unexpected}
+        << false << QByteArray() << false << false << 0;
+    QTest::newRow("record before folder")
+        << passPhraseFile(BodyBuilder().header().record("R")) << none << true
+        << QStringList{"File is corrupt.", Unexpected} << false << QByteArray() << false << false << 0;
     QTest::newRow("password length past the end")
         << passPhraseFile(BodyBuilder().header(0xFFFFFFFF).folder("F", 1).record("R", "1", "2", "3")) << none
         << true << QStringList{"File is corrupt.", Unexpected} << false << QByteArray() << false << false
@@ -354,7 +364,8 @@ void TestDocument::openFiles()
     QCOMPARE(f.messages.texts(), messages);
     for (const MessageRequest& request : f.messages.shown()) {
         if (request.text == Unexpected || request.text.contains(QLatin1String("already exists")) ||
-            request.text.startsWith(QLatin1String("Unable to add")) || request.text == "File is corrupt.")
+            request.text.startsWith(QLatin1String("Unable to add")) || request.text == "File is corrupt." ||
+            request.text == "Failed to add record")
             QCOMPARE(request.icon, MessageIcon::Exclamation);
         else
             QCOMPARE(request.icon, MessageIcon::Stop);
@@ -505,6 +516,40 @@ void TestDocument::saveRoundTrip()
     QCOMPARE(reopened.settings.unlockPassword, password);
     QCOMPARE(reopened.doc.header(), f.doc.header());
     QCOMPARE(reopened.lastLock(), std::optional<bool>(signature == PassPhraseSignature));
+}
+
+// A large document's image is built on a worker while the window paints; the file is the same
+// byte for byte, and the wait cursor goes when the save is done.
+void TestDocument::largeSaveBuildsImageOnWorker()
+{
+    Fixture here;
+    Fixture worker;
+    worker.doc.setSmallestBackgroundSave(0);
+    for (Fixture* f : {&here, &worker}) {
+        fillSample(f->doc.model());
+        f->settings.unlockPassword = "pw";
+        f->settings.encryptFileWithPassword = true;
+    }
+    QSignalSpy hereInBackground(&here.doc, &Document::savingInBackground);
+    QSignalSpy workerInBackground(&worker.doc, &Document::savingInBackground);
+    const QString herePath = here.path(QStringLiteral("here.qly"));
+    const QString workerPath = worker.path(QStringLiteral("worker.qly"));
+
+    QVERIFY(here.doc.save(herePath));
+    QVERIFY(worker.doc.save(workerPath));
+    QCOMPARE(hereInBackground.count(), 0);
+    QCOMPARE(workerInBackground.count(), 1);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(worker.messages.shown().isEmpty());
+    QCOMPARE(readFile(workerPath), readFile(herePath));
+    QVERIFY(!worker.doc.isModified());
+    QCOMPARE(worker.doc.path(), workerPath);
+    QCOMPARE(worker.doc.header(), here.doc.header());
+
+    Fixture reopened;
+    reopened.prompts.typePassword("pw");
+    QVERIFY(reopened.doc.open(workerPath));
+    QCOMPARE(contents(reopened.doc.model()), contents(worker.doc.model()));
 }
 
 void TestDocument::saveKeepsModeOfExistingFile()
@@ -728,7 +773,7 @@ void TestDocument::failedSaveKeepsOldFile()
     QCOMPARE(f.doc.header().itemCount(), 7u);
 }
 
-void TestDocument::saveDocumentToFailingDevice_data()
+void TestDocument::imageToFailingDevice_data()
 {
     QTest::addColumn<qint64>("room");
     QTest::addColumn<bool>("afterImage"); // room counts from the end of the image
@@ -740,7 +785,7 @@ void TestDocument::saveDocumentToFailingDevice_data()
     QTest::newRow("room to spare") << qint64(100) << true << true;
 }
 
-void TestDocument::saveDocumentToFailingDevice()
+void TestDocument::imageToFailingDevice()
 {
     QFETCH(qint64, room);
     QFETCH(bool, afterImage);
@@ -760,7 +805,7 @@ void TestDocument::saveDocumentToFailingDevice()
 
 // ---- the single-document machinery ----------------------------------------------------------------
 
-void TestDocument::saveModified_data()
+void TestDocument::askToSaveChanges_data()
 {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("titled");
@@ -778,7 +823,7 @@ void TestDocument::saveModified_data()
         << true << false << int(MessageAnswer::Yes) << "" << false << false;
 }
 
-void TestDocument::saveModified()
+void TestDocument::askToSaveChanges()
 {
     QFETCH(bool, modified);
     QFETCH(bool, titled);
