@@ -14,10 +14,12 @@ DocumentSession::~DocumentSession() = default;
 
 bool DocumentSession::clear()
 {
+    if (!m_model.removeAllFolders(false))
+        return false;
     m_header.clear();
     m_format.reset();
     m_signature.reset();
-    return m_model.removeAllFolders(false);
+    return true;
 }
 
 OpenResult DocumentSession::open(const QString& path, const PasswordPrompt& askPassword,

@@ -40,7 +40,8 @@ public:
     std::optional<OuterSignature> signature() const { return m_signature; }
 
     // Removes every folder and forgets the header and the file's format; the password and the
-    // modified flag are the caller's. False when a folder could not be removed.
+    // modified flag are the caller's. False when a folder could not be removed; the rest is then
+    // left as it was.
     bool clear();
 
     // Reads the file whole, then opens its content. A file that cannot be read leaves the session

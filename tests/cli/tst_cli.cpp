@@ -124,7 +124,7 @@ void addRecord(HierarchyModel& model, const QModelIndex& folder, const QByteArra
 }
 
 // Folders of every kind, an empty folder, texts of several lines, UTF-8 texts and one folder whose
-// texts are Windows-1252 bytes, as files written on Windows hold them.
+// texts are Windows-1252 bytes, as files from earlier Quillory versions hold them.
 std::unique_ptr<HierarchyModel> sampleModel()
 {
     auto model = std::make_unique<HierarchyModel>();
