@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -167,6 +168,7 @@ DocumentSession::JobRunner Document::imageRunner()
         return {};
     return [this](const std::function<void()>& job) {
         emit savingInBackground();
+        const QScopedValueRollback<bool> saving(m_savingInBackground, true);
         BusyJob::run(job);
     };
 }
@@ -262,7 +264,8 @@ bool Document::openRecentFile(const QString& path)
 bool Document::openNamed(const QString& path, bool recent)
 {
     const QString absolute = RecentFileList::absolutePath(path);
-    if (absolute.isEmpty())
+    // A drop posted while a save builds its image must not empty the model the worker reads.
+    if (absolute.isEmpty() || m_savingInBackground)
         return false;
     // The file is the open document already: nothing to read and nothing to lose.
     if (absolute == m_path)

@@ -118,4 +118,5 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<RecentFileList> m_recentFiles;
     int m_smallestBackgroundSave = SmallestBackgroundSave;
+    bool m_savingInBackground = false;
 };

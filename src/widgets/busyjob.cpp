@@ -14,5 +14,6 @@ void BusyJob::run(const std::function<void()>& job)
         job();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+              QEventLoop::X11ExcludeTimers);
 }

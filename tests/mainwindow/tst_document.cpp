@@ -534,9 +534,19 @@ void TestDocument::largeSaveBuildsImageOnWorker()
     QSignalSpy workerInBackground(&worker.doc, &Document::savingInBackground);
     const QString herePath = here.path(QStringLiteral("here.qly"));
     const QString workerPath = worker.path(QStringLiteral("worker.qly"));
+    // A file dropped while the image is built is not opened: it would empty the model the worker
+    // reads. The drop's open is posted, as the main window posts it, and runs during the save.
+    const QString dropped = worker.path(QStringLiteral("dropped.qly"));
+    QVERIFY(writeFile(dropped, sampleFile({}, false)));
+    std::optional<bool> droppedOpened;
+    connect(&worker.doc, &Document::savingInBackground, &worker.doc, [&] {
+        QMetaObject::invokeMethod(
+            &worker.doc, [&] { droppedOpened = worker.doc.openDocument(dropped); }, Qt::QueuedConnection);
+    });
 
     QVERIFY(here.doc.save(herePath));
     QVERIFY(worker.doc.save(workerPath));
+    QCOMPARE(droppedOpened, std::optional<bool>(false));
     QCOMPARE(hereInBackground.count(), 0);
     QCOMPARE(workerInBackground.count(), 1);
     QVERIFY(!QGuiApplication::overrideCursor());
