@@ -62,6 +62,7 @@ void RecordForm::addTitleLine(const QRect& units)
 {
     m_titleLine = new QLineEdit(this);
     m_titleLine->setObjectName(QStringLiteral("title"));
+    m_titleLine->setAccessibleName(QStringLiteral("Record name"));
     m_titleLine->setReadOnly(true);
     m_titleLine->setEnabled(false);
     m_titleLine->setFrame(false);
@@ -74,7 +75,8 @@ void RecordForm::addTitleLine(const QRect& units)
 
 void RecordForm::addGroupBox(const char* caption, const QRect& units)
 {
-    place(new CardGroupBox(QString::fromLatin1(caption), this), units);
+    m_caption = QString::fromLatin1(caption);
+    place(new CardGroupBox(m_caption, this), units);
 }
 
 int RecordForm::addField(const FieldDesign& design)
@@ -95,6 +97,8 @@ int RecordForm::addField(const FieldDesign& design)
         field->control = edit;
     }
     field->control->setObjectName(QString::fromLatin1(design.objectName));
+    // The caption drawn around the field is what a screen reader says for it.
+    field->control->setAccessibleName(m_caption);
     place(field->control, design.units);
 
     const int index = int(m_fields.size());
