@@ -126,6 +126,20 @@ bool DocumentFile::hasSignature(quint32 signature)
     return signature == quint32(OuterSignature::PassPhrase) || signature == quint32(OuterSignature::Password);
 }
 
+OpenResult DocumentFile::readBody(const QByteArray& body, HierarchyModel& model, DocHeader& header,
+                                  QByteArray& unlockPassword)
+{
+    RefusalNote refusal;
+    OpenResult read;
+    {
+        const ScopedMessageHandler noting(&refusal);
+        read = BodyFormat::read(body, model, header, unlockPassword);
+    }
+    if (read.error == OpenError::FolderRefused || read.error == OpenError::RecordRefused)
+        read.refusal = refusal.text();
+    return read;
+}
+
 OpenResult DocumentFile::load(const QByteArray& file, const QString& fileName, HierarchyModel& model,
                               DocHeader& header, QByteArray& unlockPassword,
                               const PasswordPrompt& askPassword)

@@ -21,6 +21,9 @@ public:
 
     // Whether a file's first four bytes are a signature of this format.
     static bool hasSignature(quint32 signature);
+    // Reads a deciphered body into the model, noting the model's own word when it refuses an item.
+    static OpenResult readBody(const QByteArray& body, HierarchyModel& model, DocHeader& header,
+                               QByteArray& unlockPassword);
 
     // The file starts with a signature of this format. The model must hold just its root; it is
     // filled only when the body deciphers whole, and may hold part of a body that was refused.

@@ -14,6 +14,10 @@ MessageRequest note(const QString& text)
     return MessageRequest{text, MessageIcon::Exclamation, MessageButtons::Ok, MessageAnswer::Ok};
 }
 
+const QString StrongCipherUnavailable =
+    QStringLiteral("The strong cipher is not available: libsodium could not be started.");
+const QString KeyNotDerived = QStringLiteral("The file's key could not be derived: not enough memory.");
+
 } // namespace
 
 QList<MessageRequest> DocumentMessages::notOpened(const OpenResult& result)
@@ -50,6 +54,15 @@ QList<MessageRequest> DocumentMessages::notOpened(const OpenResult& result)
         return refused << note(QStringLiteral("Unable to add folder ") + result.detail);
     case OpenError::RecordRefused:
         return refused << note(QStringLiteral("Failed to add record"));
+    case OpenError::StrongHeaderTruncated:
+        return {note(corrupt)};
+    case OpenError::StrongSettingsRefused:
+        return {stop(QStringLiteral("Unable to open file.\nThe file's key settings are not supported: %1.")
+                         .arg(result.detail))};
+    case OpenError::StrongCipherUnavailable:
+        return {stop(StrongCipherUnavailable)};
+    case OpenError::KeyDerivationFailed:
+        return {stop(KeyNotDerived)};
     }
     return {};
 }
@@ -61,6 +74,10 @@ QList<MessageRequest> DocumentMessages::notEnciphered(SaveError error)
         return {note(QString::fromLatin1(CompatibleCipher::UnavailableMessage))};
     case SaveError::EncipherFailed:
         return {note(QStringLiteral("File encryption error! Sorry, can not save file"))};
+    case SaveError::NoPassword:
+        return {note(QStringLiteral("A strong file needs a password. Set one with Change Password."))};
+    case SaveError::KeyDerivationFailed:
+        return {note(KeyNotDerived)};
     case SaveError::None:
     case SaveError::WriteFailed:
         return {};

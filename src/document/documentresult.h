@@ -24,6 +24,11 @@ enum class OpenError {
     UnknownTag,         // an item of no known kind
     FolderRefused,      // detail: the folder's name; refusal: the model's reason
     RecordRefused,      // detail: the record's name; refusal: the model's reason
+    // The strong format
+    StrongHeaderTruncated,   // shorter than its header
+    StrongSettingsRefused,   // detail: the version, derivation or cost this program will not use
+    StrongCipherUnavailable, // the library of the strong format could not start
+    KeyDerivationFailed,     // Argon2 could not run, usually for want of memory
 };
 
 struct OpenResult
@@ -45,6 +50,8 @@ enum class SaveError {
     CipherUnavailable, // the cipher is missing from the system
     EncipherFailed,
     WriteFailed, // detail: why, as the system says it
+    NoPassword,  // a strong file needs an unlock password to be keyed with
+    KeyDerivationFailed,
 };
 
 struct SaveResult

@@ -3,6 +3,7 @@
 #include "document/boundedfile.h"
 #include "document/documentfile.h"
 #include "document/safefile.h"
+#include "document/strongfile.h"
 #include "security/secretwipe.h"
 
 #include <QFileInfo>
@@ -19,11 +20,12 @@ bool DocumentSession::clear()
     m_header.clear();
     m_format.reset();
     m_signature.reset();
+    m_strongCosts.reset();
     return true;
 }
 
 OpenResult DocumentSession::open(const QString& path, const PasswordPrompt& askPassword,
-                                 const std::function<void()>& whenRead)
+                                 const std::function<void()>& whenRead, const JobRunner& run)
 {
     QString error;
     const std::optional<QByteArray> read = BoundedFile::read(path, error);
@@ -31,11 +33,11 @@ OpenResult DocumentSession::open(const QString& path, const PasswordPrompt& askP
         return OpenResult{OpenError::Unreadable, error, {}, {}};
     if (whenRead)
         whenRead();
-    return open(*read, QFileInfo(path).fileName(), askPassword);
+    return open(*read, QFileInfo(path).fileName(), askPassword, run);
 }
 
 OpenResult DocumentSession::open(const QByteArray& file, const QString& fileName,
-                                 const PasswordPrompt& askPassword)
+                                 const PasswordPrompt& askPassword, const JobRunner& run)
 {
     clear();
     if (file.isEmpty()) {
@@ -56,6 +58,13 @@ OpenResult DocumentSession::open(const QByteArray& file, const QString& fileName
         result = DocumentFile::load(file, fileName, read, readHeader, readPassword, askPassword);
         if (result.ok())
             m_format = Format::Compatible;
+    } else if (StrongFile::hasSignature(file)) {
+        KeyDerivationCosts costs;
+        result = StrongFile::load(file, fileName, read, readHeader, readPassword, costs, askPassword, run);
+        if (result.ok()) {
+            m_format = Format::Strong;
+            m_strongCosts = costs;
+        }
     } else {
         result.error = OpenError::UnknownSignature;
     }
@@ -66,6 +75,7 @@ OpenResult DocumentSession::open(const QByteArray& file, const QString& fileName
     m_model.adoptFolders(read);
     m_header = readHeader;
     m_signature = result.signature;
+    m_saveFormat = *m_format;
     wipeSecret(m_unlockPassword);
     m_unlockPassword = readPassword;
     wipeSecret(readPassword);
@@ -76,7 +86,11 @@ std::optional<QByteArray> DocumentSession::image(bool withPassword, SaveError& e
 {
     std::optional<QByteArray> image;
     const auto build = [&] {
-        image = DocumentFile::save(m_model, m_header, m_unlockPassword, withPassword, error);
+        if (m_saveFormat == Format::Strong)
+            image = StrongFile::save(m_model, m_header, m_unlockPassword,
+                                     m_strongCosts.value_or(StrongFile::costsForNewFiles()), error);
+        else
+            image = DocumentFile::save(m_model, m_header, m_unlockPassword, withPassword, error);
     };
     if (run)
         run(build);

@@ -3,6 +3,7 @@
 #include "document/docheader.h"
 #include "document/documentresult.h"
 #include "document/hierarchymodel.h"
+#include "security/strongheader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +18,7 @@ class DocumentSession
 {
 public:
     // The file formats a document is read from; another one is one more branch of open().
-    enum class Format { Compatible };
+    enum class Format { Compatible, Strong };
 
     // Asked for the password of a password-enciphered file; no value means the user cancelled.
     using PasswordPrompt = std::function<std::optional<QByteArray>(const QString& prompt)>;
@@ -38,6 +39,12 @@ public:
     // The format and the key of the file opened last; none for a new document or an empty file.
     std::optional<Format> format() const { return m_format; }
     std::optional<OuterSignature> signature() const { return m_signature; }
+    // The format the next save writes: the one opened, else what was chosen for a new document.
+    Format saveFormat() const { return m_saveFormat; }
+    void setSaveFormat(Format format) { m_saveFormat = format; }
+    // The key derivation costs of the strong file opened, which its saves keep; none for a file
+    // that was not strong, which takes the costs for new files when it turns strong.
+    std::optional<KeyDerivationCosts> strongCosts() const { return m_strongCosts; }
 
     // Removes every folder and forgets the header and the file's format; the password and the
     // modified flag are the caller's. False when a folder could not be removed; the rest is then
@@ -47,14 +54,17 @@ public:
     // Reads the file whole, then opens its content. A file that cannot be read leaves the session
     // as it was; once it is read, `whenRead` runs before anything here changes.
     OpenResult open(const QString& path, const PasswordPrompt& askPassword,
-                    const std::function<void()>& whenRead = {});
+                    const std::function<void()>& whenRead = {}, const JobRunner& run = {});
     // Opens a file's content, named for the password prompt. Empties the session first; a zero-byte
     // file opens as an empty document. The content reaches the model only when it opens whole, and
     // the password only then.
-    OpenResult open(const QByteArray& file, const QString& fileName, const PasswordPrompt& askPassword);
+    // A strong file's key is derived through `run` when there is one.
+    OpenResult open(const QByteArray& file, const QString& fileName, const PasswordPrompt& askPassword,
+                    const JobRunner& run = {});
 
-    // The complete file image, keyed with the password when `withPassword` is on and there is one;
-    // built and enciphered through `run` when there is one, here otherwise.
+    // The complete file image in the save format: a compatible one keyed with the password when
+    // `withPassword` is on and there is one, a strong one always with the password; built and
+    // enciphered through `run` when there is one, here otherwise.
     std::optional<QByteArray> image(bool withPassword, SaveError& error, const JobRunner& run = {});
     // Builds the image, then replaces the file with it only once all of it is on disk.
     SaveResult save(const QString& path, bool withPassword, const JobRunner& run = {});
@@ -68,4 +78,6 @@ private:
     DocHeader m_header;
     std::optional<Format> m_format;
     std::optional<OuterSignature> m_signature;
+    Format m_saveFormat = Format::Compatible;
+    std::optional<KeyDerivationCosts> m_strongCosts;
 };

@@ -3,6 +3,7 @@
 #include "document/documentfile.h"
 #include "document/documentsession.h"
 #include "document/hierarchymodel.h"
+#include "document/strongfile.h"
 #include "scriptedmessages.h"
 #include "security/compatiblecipher.h"
 
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -35,10 +37,58 @@ void fillModel(HierarchyModel& model, int records)
     }
 }
 
+QByteArray testFile(const QString& name)
+{
+    QFile file(qEnvironmentVariable("QUILLORY_TEST_DATA") + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray knownAnswerFile()
 {
-    QFile file(qEnvironmentVariable("QUILLORY_TEST_DATA") + QStringLiteral("/known-secret.qly"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return testFile(QStringLiteral("known-secret.qly"));
+}
+
+// The same document in the strong format: password "secret", salt 00..0f, nonce 20..37, time
+// cost 2, 8192 KiB.
+QByteArray strongKnownAnswerFile()
+{
+    return testFile(QStringLiteral("known-secret-strong.qly"));
+}
+
+constexpr KeyDerivationCosts TestCosts{2, 8192};
+
+StrongHeader knownStrongHeader()
+{
+    StrongHeader::Salt salt;
+    std::iota(salt.begin(), salt.end(), 0x00);
+    StrongHeader::Nonce nonce;
+    std::iota(nonce.begin(), nonce.end(), 0x20);
+    return StrongHeader(TestCosts, salt, nonce);
+}
+
+DocumentSession::PasswordPrompt typing(const QByteArray& password)
+{
+    return [password](const QString&) {
+        return password == "<cancel>" ? std::nullopt : std::optional<QByteArray>(password);
+    };
+}
+
+// The folders and records of a model with their texts, one line each.
+QStringList contentsOf(const HierarchyModel& model)
+{
+    QStringList lines;
+    const QModelIndex root = model.root();
+    for (int f = 0; f < model.rowCount(root); ++f) {
+        const QModelIndex folder = model.index(f, 0, root);
+        lines << QString::fromUtf8(model.label(folder)) + u' ' + QString::number(model.folderKind(folder));
+        for (int r = 0; r < model.rowCount(folder); ++r) {
+            const QModelIndex record = model.index(r, 0, folder);
+            const RecordData* data = model.recordData(record);
+            lines << QString::fromUtf8(model.label(record) + '|' + data->text1 + '|' + data->text2 + '|' +
+                                       data->text3);
+        }
+    }
+    return lines;
 }
 
 // A body enciphered with the pass phrase, or with `key` under the password signature.
@@ -82,6 +132,11 @@ private slots:
     void saveResults();
     void saveThroughRunner();
     void largeDocumentRoundTrip();
+    void strongKnownAnswerOpensAndSavesIdentically();
+    void strongRoundTripKeepsRecordsAndCosts();
+    void strongOpenResults_data();
+    void strongOpenResults();
+    void strongSaveNeedsPassword();
 };
 
 void TestDocumentSession::knownAnswerOpensAndSavesIdentically()
@@ -468,6 +523,148 @@ void TestDocumentSession::largeDocumentRoundTrip()
     QCOMPARE(reopened.password, QByteArray("pw"));
     // Every byte came back: the same document writes the same file.
     QCOMPARE(reopened.session.image(true, error), file);
+}
+
+void TestDocumentSession::strongKnownAnswerOpensAndSavesIdentically()
+{
+    const QByteArray strong = strongKnownAnswerFile();
+    QCOMPARE(strong.size(), 184);
+    Session compatible;
+    QVERIFY(compatible.session.open(knownAnswerFile(), QStringLiteral("known.qly"), typing("secret")).ok());
+
+    ScriptedMessages messages;
+    Session s;
+    QString promptShown;
+    bool ranThroughRunner = false;
+    const OpenResult result = s.session.open(
+        strong, QStringLiteral("known.qly"),
+        [&](const QString& prompt) {
+            promptShown = prompt;
+            return std::optional<QByteArray>("secret");
+        },
+        [&](const std::function<void()>& job) {
+            ranThroughRunner = true;
+            job();
+        });
+    QVERIFY(result.ok());
+    QVERIFY(ranThroughRunner);
+    QCOMPARE(result.signature, std::optional(OuterSignature::Password));
+    QCOMPARE(s.session.format(), std::optional(DocumentSession::Format::Strong));
+    QCOMPARE(s.session.saveFormat(), DocumentSession::Format::Strong);
+    QCOMPARE(s.session.strongCosts(), std::optional(TestCosts));
+    QCOMPARE(promptShown, QStringLiteral("Password required to open file\r\nknown.qly"));
+    QCOMPARE(s.password, QByteArray("secret"));
+    QCOMPARE(contentsOf(s.session.model()), contentsOf(compatible.session.model()));
+
+    // Given the same salt, nonce and costs, the writer makes the very same file.
+    DocHeader header = s.session.header();
+    SaveError error = SaveError::EncipherFailed;
+    const auto saved = StrongFile::save(s.session.model(), header, s.password, knownStrongHeader(), error);
+    QVERIFY(saved);
+    QCOMPARE(saved->toHex(), strong.toHex());
+    QVERIFY(messages.shown().isEmpty());
+}
+
+void TestDocumentSession::strongRoundTripKeepsRecordsAndCosts()
+{
+    Session source;
+    source.password = "pässwörd";
+    fillModel(source.session.model(), 50);
+    source.session.setSaveFormat(DocumentSession::Format::Strong);
+    StrongFile::setCostsForNewFiles(TestCosts);
+    SaveError error = SaveError::EncipherFailed;
+    const auto first = source.session.image(false, error);
+    StrongFile::setCostsForNewFiles(std::nullopt);
+    QVERIFY(first);
+    QVERIFY(StrongFile::hasSignature(*first));
+
+    Session reopened;
+    QVERIFY(reopened.session.open(*first, QStringLiteral("doc.qly"), typing("pässwörd")).ok());
+    QCOMPARE(contentsOf(reopened.session.model()), contentsOf(source.session.model()));
+    QCOMPARE(reopened.password, QByteArray("pässwörd"));
+    QCOMPARE(reopened.session.strongCosts(), std::optional(TestCosts));
+
+    // Saved again: the costs the file had, under a new nonce and salt.
+    const auto second = reopened.session.image(false, error);
+    QVERIFY(second);
+    QCOMPARE(StrongHeader::parse(*second).value().costs(), TestCosts);
+    QVERIFY(second->mid(16, 40) != first->mid(16, 40));
+
+    // Back to the compatible format when asked.
+    reopened.session.setSaveFormat(DocumentSession::Format::Compatible);
+    const auto compatible = reopened.session.image(true, error);
+    QVERIFY(compatible);
+    QCOMPARE(qFromLittleEndian<quint32>(compatible->constData()), PasswordSignature);
+}
+
+void TestDocumentSession::strongOpenResults_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<OpenError>("error");
+    QTest::addColumn<QString>("detail");
+
+    const QByteArray known = strongKnownAnswerFile();
+    const auto withField = [&known](int at, quint32 value, int size) {
+        QByteArray file = known;
+        for (int i = 0; i < size; ++i)
+            file[at + i] = char((value >> (8 * i)) & 0xff);
+        return file;
+    };
+    QTest::newRow("wrong password") << known << QByteArray("Secret") << OpenError::DecipherFailed
+                                    << QString();
+    QTest::newRow("cancelled") << known << QByteArray("<cancel>") << OpenError::PasswordCancelled
+                               << QString();
+    QTest::newRow("header cut short")
+        << known.left(40) << QByteArray("secret") << OpenError::StrongHeaderTruncated << QString();
+    QTest::newRow("body cut short") << known.left(known.size() - 1) << QByteArray("secret")
+                                    << OpenError::DecipherFailed << QString();
+    QByteArray flipped = known;
+    flipped[100] = char(flipped[100] ^ 0x01);
+    QTest::newRow("flipped bit") << flipped << QByteArray("secret") << OpenError::DecipherFailed << QString();
+    QTest::newRow("unknown version") << withField(4, 2, 2) << QByteArray("secret")
+                                     << OpenError::StrongSettingsRefused
+                                     << QStringLiteral("format version 2");
+    QTest::newRow("unknown derivation")
+        << withField(6, 7, 2) << QByteArray("secret") << OpenError::StrongSettingsRefused
+        << QStringLiteral("key derivation 7");
+    QTest::newRow("time cost over 1000")
+        << withField(8, 1001, 4) << QByteArray("secret") << OpenError::StrongSettingsRefused
+        << QStringLiteral("time cost 1001");
+    QTest::newRow("memory over 4 GiB")
+        << withField(12, 4 * 1024 * 1024 + 1, 4) << QByteArray("secret") << OpenError::StrongSettingsRefused
+        << QStringLiteral("memory 4194305 KiB");
+}
+
+void TestDocumentSession::strongOpenResults()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, password);
+    QFETCH(OpenError, error);
+    QFETCH(QString, detail);
+
+    ScriptedMessages messages;
+    Session s;
+    const OpenResult result = s.session.open(file, QStringLiteral("doc.qly"), typing(password));
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.detail, detail);
+    QCOMPARE(s.session.model().folderCount(), 0);
+    QCOMPARE(s.password, QByteArray("untouched"));
+    QVERIFY(!s.session.format());
+    QVERIFY(messages.shown().isEmpty());
+}
+
+void TestDocumentSession::strongSaveNeedsPassword()
+{
+    Session s;
+    s.password.clear();
+    fillModel(s.session.model(), 3);
+    s.session.setSaveFormat(DocumentSession::Format::Strong);
+    StrongFile::setCostsForNewFiles(TestCosts);
+    SaveError error = SaveError::None;
+    QVERIFY(!s.session.image(true, error));
+    StrongFile::setCostsForNewFiles(std::nullopt);
+    QCOMPARE(error, SaveError::NoPassword);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentSession)
