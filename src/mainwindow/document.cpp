@@ -2,6 +2,7 @@
 
 #include "document/documentmessages.h"
 #include "document/texts.h"
+#include "security/secretwipe.h"
 #include "services/messageservice.h"
 #include "services/promptservice.h"
 #include "services/recentfilelist.h"
@@ -90,6 +91,8 @@ bool Document::startNew()
 {
     clear();
     resetToUntitled();
+    m_session.setSaveFormat(m_settings.useStrongEncryption ? DocumentSession::Format::Strong
+                                                           : DocumentSession::Format::Compatible);
     return true;
 }
 
@@ -119,7 +122,7 @@ Document::Opening Document::openFile(const QString& path)
         // Modified while half loaded: whatever happens next, the old document is gone.
         model().setModified(true);
     };
-    const OpenResult result = m_session.open(path, askPassword, letGo);
+    const OpenResult result = m_session.open(path, askPassword, letGo, busyRunner());
     if (result.error == OpenError::Unreadable) {
         showOpenFailure(result, path);
         return Opening::Unreadable;
@@ -164,13 +167,50 @@ void Document::showSaveFailure(const SaveResult& result, const QString& path)
 
 DocumentSession::JobRunner Document::imageRunner()
 {
-    if (model().itemCount() < m_smallestBackgroundSave)
+    // Deriving a strong file's key takes about a second, whatever the size.
+    if (m_session.saveFormat() != DocumentSession::Format::Strong &&
+        model().itemCount() < m_smallestBackgroundSave)
         return {};
     return [this](const std::function<void()>& job) {
         emit savingInBackground();
-        const QScopedValueRollback<bool> saving(m_savingInBackground, true);
+        busyRunner()(job);
+    };
+}
+
+DocumentSession::JobRunner Document::busyRunner()
+{
+    return [this](const std::function<void()>& job) {
+        // A drop posted meanwhile must not empty the model the worker reads or fills.
+        const QScopedValueRollback<bool> busy(m_savingInBackground, true);
         BusyJob::run(job);
     };
+}
+
+bool Document::switchFormat(DocumentSession::Format wanted)
+{
+    using Format = DocumentSession::Format;
+    if (wanted == m_session.saveFormat())
+        return true;
+    if (wanted == Format::Compatible) {
+        if (MessageService::ask(QString::fromLatin1(ToCompatibleQuestion), MessageButtons::YesNo,
+                                MessageAnswer::No) != MessageAnswer::Yes)
+            return false;
+    } else if (m_settings.unlockPassword.isEmpty()) {
+        // A strong file is keyed with the unlock password: without one there is no key.
+        std::optional<QByteArray> chosen =
+            PromptService::askUnlockPassword({&m_settings, /*warnOnCancel=*/false, m_mainWindow});
+        if (!chosen || chosen->isEmpty())
+            return false;
+        m_settings.unlockPassword = *chosen;
+        wipeSecret(*chosen);
+    }
+    m_session.setSaveFormat(wanted);
+    // Both formats keyed with the password from now on: the strong one always is, and going back
+    // keeps the protection the user had.
+    m_settings.encryptFileWithPassword = true;
+    model().setModified(true);
+    emit keyChanged();
+    return true;
 }
 
 bool Document::save(const QString& path)
@@ -200,8 +240,17 @@ bool Document::doSave(const QString& path)
                 ? QDir(startFolder())
                       .filePath(title() + u'.' + QString::fromLatin1(PromptService::DefaultSuffix))
                 : m_path;
-        target = PromptService::askFileName({PromptService::FileDialog::SaveAs, offered, m_mainWindow});
+        const bool strong = m_session.saveFormat() == DocumentSession::Format::Strong;
+        QString chosenType;
+        const QString compatibleType = QString::fromLatin1(CompatibleFilesType);
+        const QString strongType = QString::fromLatin1(StrongFilesType);
+        target = PromptService::askFileName({PromptService::FileDialog::SaveAs, offered, m_mainWindow,
+                                             compatibleType + QStringLiteral(";;") + strongType,
+                                             strong ? strongType : compatibleType, &chosenType});
         if (target.isEmpty())
+            return false;
+        if (!switchFormat(chosenType == strongType ? DocumentSession::Format::Strong
+                                                   : DocumentSession::Format::Compatible))
             return false;
     }
     return save(target);

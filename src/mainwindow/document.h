@@ -27,6 +27,12 @@ public:
     static constexpr const char* UntitledName = "Untitled";
     // About 2 MB of body: below this, building the image takes too short a time to notice.
     static constexpr int SmallestBackgroundSave = 20'000;
+    // The two file types Save As offers: the format every Quillory version reads, and the strong one.
+    static constexpr const char* CompatibleFilesType = "Quillory files (*.qly)";
+    static constexpr const char* StrongFilesType = "Quillory strong files (*.qly)";
+    static constexpr const char* ToCompatibleQuestion =
+        "Save in the compatible format?\nEvery Quillory version can open it, but its 40-bit key can "
+        "be found by trying every key, which the strong format does not allow.";
 
     // The settings (unlock password, "Encrypt file with password", recommendations) belong to the
     // main window and must outlive the document. The document starts new and untitled.
@@ -36,6 +42,8 @@ public:
     HierarchyModel& model() { return m_session.model(); }
     const HierarchyModel& model() const { return m_session.model(); }
     const DocHeader& header() const { return m_session.header(); }
+    // The format the next save writes: the one the file was opened in, else the option's choice.
+    DocumentSession::Format saveFormat() const { return m_session.saveFormat(); }
     // Absolute; empty for a document that was never opened or saved.
     const QString& path() const { return m_path; }
     // The root's label: the file's name, or "Untitled".
@@ -106,8 +114,13 @@ private:
     void rememberFile(const QString& path);
     // Where the file dialogs start while the document has no path.
     QString startFolder() const;
-    // How a save builds its image: here, or on a worker for a large document.
+    // How a save builds its image: here, or on a worker for a large or strong document.
     DocumentSession::JobRunner imageRunner();
+    // Deriving a key on a worker while the window keeps painting under the wait cursor.
+    DocumentSession::JobRunner busyRunner();
+    // Switches the save format as Save As asked; false when the user would not go on: a strong
+    // file needs a password, and leaving the strong format is confirmed.
+    bool switchFormat(DocumentSession::Format wanted);
     // The program's words for a file that did not open or save, in their order.
     static void showOpenFailure(const OpenResult& result, const QString& path);
     static void showSaveFailure(const SaveResult& result, const QString& path);

@@ -54,7 +54,11 @@ QString DialogPromptHandler::askFileName(const PromptService::FileRequest& reque
     dialog.setDefaultSuffix(QString::fromLatin1(PromptService::DefaultSuffix));
     if (!request.path.isEmpty() && !open)
         dialog.selectFile(request.path);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (request.chosenFilter)
+        *request.chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }

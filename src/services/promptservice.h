@@ -51,6 +51,10 @@ public:
         QWidget* parent = nullptr;
         // The file types offered, in QFileDialog's form; empty for FileFilter.
         QString filter = {};
+        // The type selected when the dialog opens; empty for the first.
+        QString selectedFilter = {};
+        // Where the type the user left selected goes, when the caller wants it.
+        QString* chosenFilter = nullptr;
     };
 
     class Handler

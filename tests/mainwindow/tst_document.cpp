@@ -1,6 +1,7 @@
 #include "bodybuilder.h"
 #include "document/documentfile.h"
 #include "document/safefile.h"
+#include "document/strongfile.h"
 #include "mainwindow/document.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
@@ -193,6 +194,9 @@ class TestDocument : public QObject
 
 private slots:
     void newDocument();
+    void saveAsChoosesTheFormat_data();
+    void saveAsChoosesTheFormat();
+    void newDocumentsFollowTheStrongOption();
     void openFiles_data();
     void openFiles();
     void unreadableFileKeepsDocument_data();
@@ -1129,6 +1133,97 @@ void TestDocument::recentFilesFollowOpenAndSave()
     const QString saved = f.path(QStringLiteral("saved.qly"));
     QVERIFY(f.doc.save(saved));
     QCOMPARE(f.recent.entries(), (QStringList{saved, good, locked}));
+}
+
+void TestDocument::saveAsChoosesTheFormat_data()
+{
+    QTest::addColumn<QByteArray>("startPassword");
+    QTest::addColumn<bool>("startStrong");
+    QTest::addColumn<bool>("chooseStrong");
+    QTest::addColumn<QByteArray>("typedUnlockPassword");  // asked only when turning strong without one
+    QTest::addColumn<MessageAnswer>("confirmCompatible"); // asked only when leaving the strong format
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("strongOnDisk");
+
+    const auto none = MessageAnswer::Ok; // no question expected
+    QTest::newRow("compatible stays compatible")
+        << QByteArray("pw") << false << false << QByteArray() << none << true << false;
+    QTest::newRow("to strong with a password")
+        << QByteArray("pw") << false << true << QByteArray() << none << true << true;
+    QTest::newRow("to strong asks for a password")
+        << QByteArray() << false << true << QByteArray("chosen") << none << true << true;
+    QTest::newRow("to strong, password cancelled")
+        << QByteArray() << false << true << QByteArray("<cancel>") << none << false << false;
+    QTest::newRow("strong stays strong")
+        << QByteArray("pw") << true << true << QByteArray() << none << true << true;
+    QTest::newRow("back to compatible, confirmed")
+        << QByteArray("pw") << true << false << QByteArray() << MessageAnswer::Yes << true << false;
+    QTest::newRow("back to compatible, refused")
+        << QByteArray("pw") << true << false << QByteArray() << MessageAnswer::No << false << false;
+}
+
+void TestDocument::saveAsChoosesTheFormat()
+{
+    QFETCH(QByteArray, startPassword);
+    QFETCH(bool, startStrong);
+    QFETCH(bool, chooseStrong);
+    QFETCH(QByteArray, typedUnlockPassword);
+    QFETCH(MessageAnswer, confirmCompatible);
+    QFETCH(bool, saved);
+    QFETCH(bool, strongOnDisk);
+
+    StrongFile::setCostsForNewFiles(KeyDerivationCosts{2, 8192});
+    Fixture f;
+    f.settings.useStrongEncryption = startStrong;
+    QVERIFY(f.doc.startNew());
+    f.settings.unlockPassword = startPassword;
+    f.doc.model().addRecord(f.doc.model().addFolder("Mail", KindPassword), "Work");
+    const QString path = f.path(QStringLiteral("chosen.qly"));
+    const QString compatibleType = QString::fromLatin1(Document::CompatibleFilesType);
+    const QString strongType = QString::fromLatin1(Document::StrongFilesType);
+
+    f.prompts.chooseFile(path, chooseStrong ? strongType : compatibleType);
+    if (typedUnlockPassword == "<cancel>")
+        f.prompts.cancelUnlockPassword();
+    else if (!typedUnlockPassword.isEmpty())
+        f.prompts.typeUnlockPassword(typedUnlockPassword);
+    if (confirmCompatible != MessageAnswer::Ok)
+        f.messages.answerNext(confirmCompatible);
+
+    QCOMPARE(f.doc.fileSaveAs(), saved);
+    StrongFile::setCostsForNewFiles(std::nullopt);
+    QCOMPARE(f.prompts.offeredTypes(), compatibleType + QStringLiteral(";;") + strongType);
+    QCOMPARE(f.prompts.openedWithType(), startStrong ? strongType : compatibleType);
+    QCOMPARE(f.prompts.pendingAnswers(), 0);
+    QCOMPARE(f.messages.pendingAnswers(), 0);
+    if (confirmCompatible != MessageAnswer::Ok)
+        QCOMPARE(f.messages.shown().first().text, QString::fromLatin1(Document::ToCompatibleQuestion));
+    QCOMPARE(QFile::exists(path), saved);
+    if (!saved)
+        return;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(StrongFile::hasSignature(bytes), strongOnDisk);
+
+    // Opened again it says which format it is in, and the next save keeps it.
+    Fixture again;
+    again.prompts.typePassword(typedUnlockPassword.isEmpty() ? startPassword : typedUnlockPassword);
+    QVERIFY(again.doc.open(path));
+    QCOMPARE(again.doc.saveFormat(),
+             strongOnDisk ? DocumentSession::Format::Strong : DocumentSession::Format::Compatible);
+    QVERIFY(again.doc.model().findFolder("Mail", true, true, 0).isValid());
+}
+
+void TestDocument::newDocumentsFollowTheStrongOption()
+{
+    Fixture f;
+    for (const bool strong : {true, false, true}) {
+        f.settings.useStrongEncryption = strong;
+        QVERIFY(f.doc.fileNew());
+        QCOMPARE(f.doc.saveFormat(),
+                 strong ? DocumentSession::Format::Strong : DocumentSession::Format::Compatible);
+    }
 }
 
 QTEST_MAIN(TestDocument)

@@ -34,9 +34,9 @@ void ScriptedPrompts::answerRecommendation(int result)
     m_recommendations.enqueue(result);
 }
 
-void ScriptedPrompts::chooseFile(const QString& path)
+void ScriptedPrompts::chooseFile(const QString& path, const QString& type)
 {
-    m_fileNames.enqueue(path);
+    m_fileNames.enqueue({path, type});
 }
 
 int ScriptedPrompts::pendingAnswers() const
@@ -122,7 +122,12 @@ QString ScriptedPrompts::askFileName(const PromptService::FileRequest& request)
 {
     const bool saveAs = request.dialog == PromptService::FileDialog::SaveAs;
     m_asked << Asked{Kind::FileName, request.path, saveAs, request.parent};
+    m_offeredTypes = request.filter;
+    m_openedWithType = request.selectedFilter;
     if (!takeAnswer(Kind::FileName, saveAs ? QStringLiteral("Save As") : QStringLiteral("Open")))
         return QString();
-    return m_fileNames.dequeue();
+    const auto [path, type] = m_fileNames.dequeue();
+    if (request.chosenFilter)
+        *request.chosenFilter = type.isEmpty() ? request.selectedFilter : type;
+    return path;
 }

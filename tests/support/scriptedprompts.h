@@ -34,8 +34,12 @@ public:
     void typeUnlockPassword(const QByteArray& password);
     void cancelUnlockPassword();
     void answerRecommendation(int result);
-    // The file dialog returns this path; an empty one means Cancel.
-    void chooseFile(const QString& path);
+    // The file dialog returns this path; an empty one means Cancel. With a type, the user left
+    // that one selected; without, the one the dialog opened with.
+    void chooseFile(const QString& path, const QString& type = {});
+    // The file types the last file dialog offered and the one it opened with.
+    const QString& offeredTypes() const { return m_offeredTypes; }
+    const QString& openedWithType() const { return m_openedWithType; }
 
     int pendingAnswers() const;
     const QList<Asked>& asked() const { return m_asked; }
@@ -54,7 +58,9 @@ private:
     QQueue<std::optional<QByteArray>> m_passwords;
     QQueue<std::optional<QByteArray>> m_unlockPasswords;
     QQueue<int> m_recommendations;
-    QQueue<QString> m_fileNames;
+    QQueue<std::pair<QString, QString>> m_fileNames;
+    QString m_offeredTypes;
+    QString m_openedWithType;
     QList<Asked> m_asked;
     PromptService::Handler* m_previous;
 };
