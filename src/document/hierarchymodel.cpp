@@ -306,7 +306,7 @@ QModelIndex HierarchyModel::ensureRoot()
         beginInsertRows({}, 0, 0);
         m_root = std::make_unique<Node>();
         m_root->label = InitialRootLabel;
-        m_root->image = ImageRootClosed;
+        m_root->image = int(TreePicture::RootClosed);
         endInsertRows();
     }
     return root();
@@ -368,8 +368,8 @@ QModelIndex HierarchyModel::addFolder(const QByteArray& name, qint32 kind)
     }
     auto folder = std::make_unique<Node>();
     folder->label = name;
-    folder->image = ImageFolderClosed;
     folder->kind = kind & 0xFF;
+    folder->image = int(RecordKinds::of(folder->kind).folderPicture);
     const Node* added = insertAt(m_root.get(), row, std::move(folder));
     setModified(true);
     return indexOf(added);
@@ -388,20 +388,7 @@ QModelIndex HierarchyModel::addRecord(const QModelIndex& folder, const QByteArra
     }
     auto record = std::make_unique<Node>();
     record->label = name;
-    switch (parent->kind) {
-    case KindPassword:
-        record->image = ImageKeys;
-        break;
-    case KindRegistration:
-        record->image = ImageCard;
-        break;
-    case KindMiscellaneous:
-        record->image = ImageBookPage;
-        break;
-    default:
-        record->image = ImagePage;
-        break;
-    }
+    record->image = int(RecordKinds::of(parent->kind).recordPicture);
     record->record.emplace(name, parent->kind);
     const Node* added = insertAt(parent, row, std::move(record));
     ++m_recordCount;
@@ -563,8 +550,9 @@ int HierarchyModel::image(const QModelIndex& item) const
     return node ? node->image : -1;
 }
 
-void HierarchyModel::setImage(const QModelIndex& item, int image)
+void HierarchyModel::setImage(const QModelIndex& item, TreePicture picture)
 {
+    const int image = int(picture);
     Node* node = nodeOf(item);
     if (!node || node->image == image)
         return;
@@ -588,21 +576,10 @@ RecordData* HierarchyModel::recordData(const QModelIndex& record) const
 void HierarchyModel::setRecordText(const QModelIndex& record, int field, const QByteArray& text)
 {
     RecordData* data = recordData(record);
-    if (!data)
+    QByteArray* stored = data ? data->textAt(field) : nullptr;
+    if (!stored)
         return;
-    switch (field) {
-    case 1:
-        data->text1 = text;
-        break;
-    case 2:
-        data->text2 = text;
-        break;
-    case 3:
-        data->text3 = text;
-        break;
-    default:
-        return;
-    }
+    *stored = text;
     setModified(true);
 }
 

@@ -23,17 +23,6 @@ public:
         KindRole,                     // int: a folder's data value
     };
 
-    enum Image {
-        ImageKeys = 2,
-        ImageFolderClosed = 4,
-        ImageFolderOpen = 5,
-        ImageRootClosed = 6,
-        ImageRootOpen = 7,
-        ImagePage = 8,
-        ImageBookPage = 20,
-        ImageCard = 26,
-    };
-
     static constexpr const char* InitialRootLabel = "Quillory";
 
     explicit HierarchyModel(QObject* parent = nullptr);
@@ -93,7 +82,7 @@ public:
 
     QByteArray label(const QModelIndex& item) const;
     int image(const QModelIndex& item) const;
-    void setImage(const QModelIndex& item, int image);
+    void setImage(const QModelIndex& item, TreePicture picture);
     // A folder's data value: its record kind.
     qint32 folderKind(const QModelIndex& folder) const;
     RecordData* recordData(const QModelIndex& record) const;

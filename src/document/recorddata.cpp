@@ -22,3 +22,16 @@ RecordData::~RecordData()
     wipe(text2);
     wipe(text3);
 }
+
+const QByteArray& RecordData::text(int number) const
+{
+    static const QByteArray none;
+    const QByteArray* const texts[] = {&text1, &text2, &text3};
+    return number >= 1 && number <= 3 ? *texts[number - 1] : none;
+}
+
+QByteArray* RecordData::textAt(int number)
+{
+    QByteArray* const texts[] = {&text1, &text2, &text3};
+    return number >= 1 && number <= 3 ? texts[number - 1] : nullptr;
+}

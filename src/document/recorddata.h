@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "document/recordkind.h"
 
-// The kinds a folder and its records can have; a folder read from a file may hold any other value.
-enum RecordKind : qint32 { KindPassword = 1, KindRegistration = 2, KindMiscellaneous = 3 };
+#include <QByteArray>
 
 // The data of one record. The record's tree item owns it.
 class RecordData
@@ -14,6 +13,10 @@ public:
 
     RecordData(const RecordData&) = delete;
     RecordData& operator=(const RecordData&) = delete;
+
+    // Text 1 to 3; the others are none.
+    const QByteArray& text(int number) const;
+    QByteArray* textAt(int number);
 
     QByteArray name;
     QByteArray text1;

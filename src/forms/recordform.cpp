@@ -20,7 +20,7 @@ struct RecordForm::Field
     QString member;
 };
 
-RecordForm::RecordForm(QWidget* parent) : FormBase(parent) {}
+RecordForm::RecordForm(qint32 kind, QWidget* parent) : FormBase(parent), m_kind(RecordKinds::of(kind)) {}
 
 RecordForm::~RecordForm() = default;
 
@@ -72,9 +72,9 @@ void RecordForm::addTitleLine(const QRect& units)
     place(m_titleLine, units);
 }
 
-void RecordForm::addGroupBox(const char* caption, const QRect& units)
+void RecordForm::addGroupBox(int recordText, const QRect& units)
 {
-    place(new CardGroupBox(QString::fromLatin1(caption), this), units);
+    place(new CardGroupBox(m_kind.text(recordText).caption, this), units);
 }
 
 int RecordForm::addField(const FieldDesign& design)
@@ -115,10 +115,11 @@ void RecordForm::addToolTip(QWidget* control, const char* tip)
 void RecordForm::setUpOnce()
 {
     for (const auto& field : m_fields) {
-        field->edit->setUpPrompt(QString::fromLatin1(field->design.objectName), this,
-                                 QString::fromLatin1(field->design.prompt), FormColours::card());
-        if (field->design.toolTip)
-            field->control->setToolTip(QString::fromLatin1(field->design.toolTip));
+        const RecordText& text = m_kind.text(field->design.recordText);
+        field->edit->setUpPrompt(QString::fromLatin1(field->design.objectName), this, text.prompt,
+                                 FormColours::card());
+        if (!text.toolTip.isEmpty())
+            field->control->setToolTip(text.toolTip);
     }
     for (const auto& [control, tip] : m_toolTips) {
         if (control)
@@ -203,18 +204,7 @@ void RecordForm::setTitleFrom(const QModelIndex& record)
 QString RecordForm::recordText(const QModelIndex& record, int index) const
 {
     const RecordData* data = m_model->recordData(record);
-    if (!data)
-        return {};
-    switch (m_fields.at(std::size_t(index))->design.recordText) {
-    case 1:
-        return Texts::decode(data->text1);
-    case 2:
-        return Texts::decode(data->text2);
-    case 3:
-        return Texts::decode(data->text3);
-    default:
-        return {};
-    }
+    return data ? Texts::decode(data->text(m_fields.at(std::size_t(index))->design.recordText)) : QString();
 }
 
 void RecordForm::showMembers()

@@ -156,20 +156,9 @@ bool FolderTree::renameItem(const QModelIndex& item, const QByteArray& text, boo
     return true;
 }
 
-int FolderTree::formNumberFor(const HierarchyModel& model, const QModelIndex& item)
+FormNumber FolderTree::formNumberFor(const HierarchyModel& model, const QModelIndex& item)
 {
-    if (!model.isRecord(item))
-        return FormMain;
-    switch (model.folderKind(item.parent())) {
-    case KindPassword:
-        return FormPass;
-    case KindRegistration:
-        return FormReg;
-    case KindMiscellaneous:
-        return FormMisc;
-    default:
-        return FormMain;
-    }
+    return model.isRecord(item) ? RecordKinds::of(model.folderKind(item.parent())).form : FormMain;
 }
 
 // ---- selection ----------------------------------------------------------------------------------
@@ -200,18 +189,17 @@ void FolderTree::onExpansionChanged(const QModelIndex& item, bool expanded)
         return;
     // The open picture follows the closed one in the image list, for folders and for the root.
     if (m_model->isRoot(item))
-        m_model->setImage(item, expanded ? HierarchyModel::ImageRootOpen : HierarchyModel::ImageRootClosed);
+        m_model->setImage(item, expanded ? TreePicture::RootOpen : TreePicture::RootClosed);
     else if (m_model->isFolder(item))
-        m_model->setImage(item,
-                          expanded ? HierarchyModel::ImageFolderOpen : HierarchyModel::ImageFolderClosed);
+        m_model->setImage(item, expanded ? TreePicture::FolderOpen : TreePicture::FolderClosed);
 }
 
 void FolderTree::showClosedImage(const QModelIndex& item)
 {
     if (m_model->isRoot(item))
-        m_model->setImage(item, HierarchyModel::ImageRootClosed);
+        m_model->setImage(item, TreePicture::RootClosed);
     else if (m_model->isFolder(item))
-        m_model->setImage(item, HierarchyModel::ImageFolderClosed);
+        m_model->setImage(item, TreePicture::FolderClosed);
 }
 
 void FolderTree::onModelReset()

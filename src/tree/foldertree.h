@@ -24,9 +24,6 @@ class FolderTree : public QTreeView, public CommandTarget
     Q_OBJECT
 
 public:
-    // The right pane's forms, by number.
-    enum FormNumber { FormMain = 1, FormPass = 2, FormReg = 3, FormMisc = 4 };
-
     static constexpr int InitialWidth = 180;
 
     explicit FolderTree(QWidget* parent = nullptr);
@@ -63,7 +60,7 @@ public:
 
     // The form the right pane shows for an item: a record's form by its folder's kind, the main
     // form for anything else.
-    static int formNumberFor(const HierarchyModel& model, const QModelIndex& item);
+    static FormNumber formNumberFor(const HierarchyModel& model, const QModelIndex& item);
     // The form chosen by the last selection change.
     int formNumber() const { return m_formNumber; }
 

@@ -158,7 +158,7 @@ bool RecordLock::runLockCommand(bool offerPassword)
         return false;
     // Collapsing a root that was already closed reports nothing; its picture is set here instead.
     if (!m_expandNotified)
-        model()->setImage(rootItem(), HierarchyModel::ImageRootClosed);
+        model()->setImage(rootItem(), TreePicture::RootClosed);
     return true;
 }
 
@@ -176,7 +176,7 @@ void RecordLock::unlockCommand()
         return;
     m_view.expand(rootItem());
     if (!m_expandNotified)
-        model()->setImage(rootItem(), HierarchyModel::ImageRootOpen);
+        model()->setImage(rootItem(), TreePicture::RootOpen);
 }
 
 void RecordLock::setLockState(bool locked)

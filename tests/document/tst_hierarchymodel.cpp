@@ -86,7 +86,7 @@ void TestHierarchyModel::startsWithRootOnly()
     const QModelIndex root = m_model->root();
     QVERIFY(root.isValid());
     QCOMPARE(m_model->label(root), QByteArray("Quillory"));
-    QCOMPARE(m_model->image(root), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(m_model->image(root), int(TreePicture::RootClosed));
     QCOMPARE(m_model->rowCount(root), 0);
     QCOMPARE(m_model->itemCount(), 1);
     QVERIFY(!m_model->isModified());
@@ -319,7 +319,7 @@ void TestHierarchyModel::folderKindKeepsLowEightBits()
     const QModelIndex folder = m_model->addFolder("F", given);
     QCOMPARE(m_model->folderKind(folder), stored);
     QCOMPARE(m_model->data(folder, HierarchyModel::KindRole).toInt(), stored);
-    QCOMPARE(m_model->image(folder), int(HierarchyModel::ImageFolderClosed));
+    QCOMPARE(m_model->image(folder), int(TreePicture::FolderClosed));
 }
 
 void TestHierarchyModel::recordImageAndKindFollowFolder_data()

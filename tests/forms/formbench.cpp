@@ -93,15 +93,15 @@ void FormBench::rename(const QModelIndex& item, const QByteArray& label)
 int FormBench::formFor(const QModelIndex& item) const
 {
     if (!m_model->isRecord(item))
-        return RecordPane::FormMain;
+        return FormMain;
     switch (m_model->folderKind(item.parent())) {
     case KindPassword:
-        return RecordPane::FormPass;
+        return FormPass;
     case KindRegistration:
-        return RecordPane::FormReg;
+        return FormReg;
     case KindMiscellaneous:
-        return RecordPane::FormMisc;
+        return FormMisc;
     default:
-        return RecordPane::FormMain;
+        return FormMain;
     }
 }

@@ -41,7 +41,7 @@ private:
 QList<int> TestRecordPane::visibleForms(const RecordPane& frame)
 {
     QList<int> shown;
-    for (int n = RecordPane::FormMain; n <= RecordPane::FormMisc; ++n) {
+    for (int n = FormMain; n <= FormMisc; ++n) {
         if (!frame.form(n)->isHidden())
             shown << n;
     }
@@ -51,12 +51,12 @@ QList<int> TestRecordPane::visibleForms(const RecordPane& frame)
 void TestRecordPane::startsWithMainForm()
 {
     RecordPane frame;
-    QCOMPARE(frame.formNumber(), int(RecordPane::FormMain));
-    QCOMPARE(visibleForms(frame), QList<int>{RecordPane::FormMain});
-    QCOMPARE(frame.form(RecordPane::FormMain), frame.logoForm());
-    QCOMPARE(frame.form(RecordPane::FormPass), frame.passwordForm());
-    QCOMPARE(frame.form(RecordPane::FormReg), frame.registrationForm());
-    QCOMPARE(frame.form(RecordPane::FormMisc), frame.miscellaneousForm());
+    QCOMPARE(frame.formNumber(), int(FormMain));
+    QCOMPARE(visibleForms(frame), QList<int>{FormMain});
+    QCOMPARE(frame.form(FormMain), frame.logoForm());
+    QCOMPARE(frame.form(FormPass), frame.passwordForm());
+    QCOMPARE(frame.form(FormReg), frame.registrationForm());
+    QCOMPARE(frame.form(FormMisc), frame.miscellaneousForm());
     QVERIFY(!frame.form(0));
     QVERIFY(!frame.form(5));
     QVERIFY(!frame.hasInitialUpdate());
@@ -95,10 +95,10 @@ void TestRecordPane::selectionPicksForm()
     const QModelIndex strange = bench.addRecord(7, "Odd", "x", "y", "z");
 
     const std::pair<QModelIndex, int> steps[] = {
-        {pass, RecordPane::FormPass},    {reg, RecordPane::FormReg},
-        {misc, RecordPane::FormMisc},    {bench.folder(KindPassword), RecordPane::FormMain},
-        {pass, RecordPane::FormPass},    {bench.model().root(), RecordPane::FormMain},
-        {strange, RecordPane::FormMain},
+        {pass, FormPass},    {reg, FormReg},
+        {misc, FormMisc},    {bench.folder(KindPassword), FormMain},
+        {pass, FormPass},    {bench.model().root(), FormMain},
+        {strange, FormMain},
     };
     for (const auto& [item, number] : steps) {
         bench.select(item);
@@ -114,10 +114,10 @@ void TestRecordPane::loadHandsFocusToTree()
     QVERIFY(bench.show());
     bench.tree().setCurrentIndex(bench.addRecord(KindRegistration, "Editor"));
     QSignalSpy handBack(&bench.frame(), &RecordPane::treeFocusRequested);
-    for (const int number : {RecordPane::FormPass, RecordPane::FormReg, RecordPane::FormMisc})
+    for (const int number : {FormPass, FormReg, FormMisc})
         bench.frame().loadRecord(number);
     QCOMPARE(handBack.count(), 3);
-    bench.frame().loadRecord(RecordPane::FormMain);
+    bench.frame().loadRecord(FormMain);
     QCOMPARE(handBack.count(), 3);
 }
 
@@ -264,7 +264,7 @@ void TestRecordPane::renameRefreshesTitle()
     bench.select(record);
     QCOMPARE(bench.frame().passwordForm()->titleLine()->text(), QStringLiteral("Old name"));
     bench.rename(record, "New name");
-    QCOMPARE(bench.frame().formNumber(), int(RecordPane::FormPass));
+    QCOMPARE(bench.frame().formNumber(), int(FormPass));
     QCOMPARE(bench.frame().passwordForm()->titleLine()->text(), QStringLiteral("New name"));
     QCOMPARE(bench.frame().passwordForm()->field(PasswordForm::UserName)->text(), QStringLiteral("alice"));
 }

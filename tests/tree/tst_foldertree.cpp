@@ -79,10 +79,10 @@ QModelIndex itemNamed(const Tree& tree, const QString& name)
 }
 
 // Whether the row shows the picture: its opaque pixels appear somewhere along the row.
-bool rowShows(FolderTree& view, const QModelIndex& item, int image)
+bool rowShows(FolderTree& view, const QModelIndex& item, TreePicture picture)
 {
     const QImage shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = TreeImages::strip().image().copy(image * 16, 0, 16, 16);
+    const QImage image = TreeImages::strip().image().copy(int(picture) * 16, 0, 16, 16);
     const QRect row = view.visualRect(item);
     const QColor green = ImageStrip::maskColor();
     for (int x = 0; x + 16 <= shot.width(); ++x) {
@@ -90,7 +90,7 @@ bool rowShows(FolderTree& view, const QModelIndex& item, int image)
             bool same = true;
             for (int py = 0; same && py < 16; ++py) {
                 for (int px = 0; same && px < 16; ++px) {
-                    const QRgb want = picture.pixel(px, py);
+                    const QRgb want = image.pixel(px, py);
                     if (QColor(want) != green && shot.pixel(x + px, y + py) != want)
                         same = false;
                 }
@@ -215,34 +215,34 @@ void TestFolderTree::picturesFollowExpansion()
     Tree& t = *m_tree;
     t.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.view));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
-    QVERIFY(rowShows(t.view, t.root(), HierarchyModel::ImageRootClosed));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
+    QVERIFY(rowShows(t.view, t.root(), TreePicture::RootClosed));
 
     t.view.expand(t.root());
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
     QVERIFY(t.view.recordLock().expandNotified());
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderClosed));
-    QVERIFY(rowShows(t.view, t.root(), HierarchyModel::ImageRootOpen));
-    QVERIFY(rowShows(t.view, t.passwords, HierarchyModel::ImageFolderClosed));
+    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderClosed));
+    QVERIFY(rowShows(t.view, t.root(), TreePicture::RootOpen));
+    QVERIFY(rowShows(t.view, t.passwords, TreePicture::FolderClosed));
 
     t.view.expand(t.passwords);
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderOpen));
-    QVERIFY(rowShows(t.view, t.passwords, HierarchyModel::ImageFolderOpen));
-    QVERIFY(rowShows(t.view, t.bank, HierarchyModel::ImageKeys));
+    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderOpen));
+    QVERIFY(rowShows(t.view, t.passwords, TreePicture::FolderOpen));
+    QVERIFY(rowShows(t.view, t.bank, TreePicture::Keys));
     t.view.expandAll();
-    QVERIFY(rowShows(t.view, t.licence, HierarchyModel::ImageCard));
-    QVERIFY(rowShows(t.view, t.note, HierarchyModel::ImageBookPage));
-    QVERIFY(rowShows(t.view, t.stray, HierarchyModel::ImagePage));
+    QVERIFY(rowShows(t.view, t.licence, TreePicture::Card));
+    QVERIFY(rowShows(t.view, t.note, TreePicture::BookPage));
+    QVERIFY(rowShows(t.view, t.stray, TreePicture::Page));
 
     // A selected item keeps its picture as it is.
     t.view.selectItem(t.misc);
-    QVERIFY(rowShows(t.view, t.misc, HierarchyModel::ImageFolderOpen));
+    QVERIFY(rowShows(t.view, t.misc, TreePicture::FolderOpen));
 
     t.view.collapse(t.passwords);
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderClosed));
+    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderClosed));
     t.view.recordLock().setExpandNotified(false);
     t.view.collapse(t.root());
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
     QVERIFY(t.view.recordLock().expandNotified());
     // Expansion is no change of the document.
     QVERIFY(!t.model.isModified());
@@ -262,14 +262,14 @@ void TestFolderTree::keyboardMovesSelectionAndExpands()
     QTest::keyClick(&t.view, Qt::Key_Down); // Bank
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.bank));
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.last().at(0).toInt(), int(FolderTree::FormPass));
+    QCOMPARE(shown.last().at(0).toInt(), int(FormPass));
 
     QTest::keyClick(&t.view, Qt::Key_Left); // back to the folder
     QTest::keyClick(&t.view, Qt::Key_Left); // closes it
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.passwords));
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderClosed));
+    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderClosed));
     QTest::keyClick(&t.view, Qt::Key_Right);
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderOpen));
+    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderOpen));
 }
 
 void TestFolderTree::lastChildGoneClosesParent()
@@ -277,18 +277,18 @@ void TestFolderTree::lastChildGoneClosesParent()
     Tree& t = *m_tree;
     t.view.expandAll();
     QVERIFY(t.model.deleteRecord(t.licence));
-    QCOMPARE(t.model.image(t.registrations), int(HierarchyModel::ImageFolderClosed));
+    QCOMPARE(t.model.image(t.registrations), int(TreePicture::FolderClosed));
     QVERIFY(!t.view.isExpanded(t.registrations));
 
     QVERIFY(t.model.removeAllFolders(false));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
     QVERIFY(!t.view.isExpanded(t.root()));
     QCOMPARE(t.view.currentIndex(), t.root());
 
     // The next folder arrives under a closed root.
     t.model.addFolder("New", KindPassword);
     QVERIFY(!t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
 }
 
 void TestFolderTree::loadingResetSelectsRoot()
@@ -303,10 +303,10 @@ void TestFolderTree::loadingResetSelectsRoot()
         t.model.addRecord(t.model.addFolder("Loaded", KindRegistration), "One");
     }
     QCOMPARE(t.view.currentIndex(), t.root());
-    QCOMPARE(shown.last().at(0).toInt(), int(FolderTree::FormMain));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(shown.last().at(0).toInt(), int(FormMain));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
     t.view.expand(t.root());
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
     QCOMPARE(t.shownLabels(), QStringList({"Quillory", "Loaded"}));
 }
 
@@ -314,12 +314,12 @@ void TestFolderTree::formPerSelection_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("form");
-    QTest::newRow("root") << "root" << int(FolderTree::FormMain);
-    QTest::newRow("folder") << "Passwords" << int(FolderTree::FormMain);
-    QTest::newRow("password record") << "Bank" << int(FolderTree::FormPass);
-    QTest::newRow("registration record") << "Licence" << int(FolderTree::FormReg);
-    QTest::newRow("miscellaneous record") << "Note" << int(FolderTree::FormMisc);
-    QTest::newRow("record of kind 7") << "Stray" << int(FolderTree::FormMain);
+    QTest::newRow("root") << "root" << int(FormMain);
+    QTest::newRow("folder") << "Passwords" << int(FormMain);
+    QTest::newRow("password record") << "Bank" << int(FormPass);
+    QTest::newRow("registration record") << "Licence" << int(FormReg);
+    QTest::newRow("miscellaneous record") << "Note" << int(FormMisc);
+    QTest::newRow("record of kind 7") << "Stray" << int(FormMain);
 }
 
 void TestFolderTree::formPerSelection()
@@ -338,7 +338,7 @@ void TestFolderTree::formPerSelection()
     QVERIFY(t.view.selectItem(itemNamed(t, item)));
 
     QList<QPair<QString, int>> expected;
-    if (form != FolderTree::FormMain)
+    if (form != FormMain)
         expected << qMakePair(QString("load"), form);
     expected << qMakePair(QString("show"), form);
     QCOMPARE(calls, expected);
@@ -358,7 +358,7 @@ void TestFolderTree::sameSelectionDoesNotSwitch()
     QCOMPARE(loaded.size(), 0);
     t.view.selectItem(t.passwords);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.at(0).at(0).toInt(), int(FolderTree::FormMain));
+    QCOMPARE(shown.at(0).at(0).toInt(), int(FormMain));
 }
 
 void TestFolderTree::labelEdit_data()
@@ -458,8 +458,8 @@ void TestFolderTree::renameItemReselects()
     QVERIFY(t.view.renameItem(t.licence, "Office", false));
     // Through the root and back: the form loads the record again under its new name.
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.at(0).at(0).toInt(), int(FolderTree::FormMain));
-    QCOMPARE(shown.at(1).at(0).toInt(), int(FolderTree::FormReg));
+    QCOMPARE(shown.at(0).at(0).toInt(), int(FormMain));
+    QCOMPARE(shown.at(1).at(0).toInt(), int(FormReg));
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.licence));
 
@@ -482,7 +482,7 @@ void TestFolderTree::editEndedByMovingSelectionLeavesItMoved()
     t.view.selectItem(t.note);
     QCOMPARE(t.model.label(t.bank), QByteArray("Savings"));
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.note));
-    QCOMPARE(t.view.formNumber(), int(FolderTree::FormMisc));
+    QCOMPARE(t.view.formNumber(), int(FormMisc));
     QVERIFY(t.model.isModified());
 }
 
@@ -617,7 +617,7 @@ void TestFolderTree::lockState()
     t.view.setLockState(true);
     QVERIFY(t.view.isLocked());
     QVERIFY(!t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
     QCOMPARE(t.view.currentIndex(), t.root());
     CommandState lock;
     QVERIFY(t.view.updateCommand(CommandId::Lock, lock));
@@ -626,12 +626,12 @@ void TestFolderTree::lockState()
     t.view.setLockState(false);
     QVERIFY(!t.view.isLocked());
     QVERIFY(t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
 
     // Unlocking an already open root gets no expansion report: the picture is set directly.
-    t.model.setImage(t.root(), HierarchyModel::ImageRootClosed);
+    t.model.setImage(t.root(), TreePicture::RootClosed);
     t.view.setLockState(false);
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
 
     // Collapsing the root by hand hides the records: they count as locked.
     t.view.collapse(t.root());

@@ -43,11 +43,11 @@ struct LockBench
         if (picturesFollow) {
             QObject::connect(&view, &QTreeView::expanded, &view, [this](const QModelIndex& item) {
                 if (model.isRoot(item))
-                    model.setImage(item, HierarchyModel::ImageRootOpen);
+                    model.setImage(item, TreePicture::RootOpen);
             });
             QObject::connect(&view, &QTreeView::collapsed, &view, [this](const QModelIndex& item) {
                 if (model.isRoot(item))
-                    model.setImage(item, HierarchyModel::ImageRootClosed);
+                    model.setImage(item, TreePicture::RootClosed);
             });
         }
         lock.setSettings(&settings);
@@ -259,7 +259,7 @@ void TestRecordLock::firstLockAsksForPassword()
     QVERIFY(bench.lock.isLocked());
     QVERIFY(bench.lock.lockedFlag());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.view.currentIndex(), bench.root());
     QCOMPARE(bench.sounds, 1);
     QVERIFY(!bench.enabled(CommandId::Lock));
@@ -273,7 +273,7 @@ void TestRecordLock::firstLockAsksForPassword()
     QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), prompt ? 1 : 0);
     QVERIFY(!bench.lock.isLocked());
     QVERIFY(bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootOpen));
     QCOMPARE(prompts.pendingAnswers(), 0);
 }
 
@@ -339,7 +339,7 @@ void TestRecordLock::closingTheRootLocks()
     QVERIFY(bench.lock.lockedFlag());
     QVERIFY(bench.lock.isLocked());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.view.currentIndex(), bench.root());
     QCOMPARE(bench.sounds, 1);
 }
@@ -381,8 +381,7 @@ void TestRecordLock::openingTheRootAsksToUnlock()
     QVERIFY(prompts.asked(Kind::Password).first().flag); // the password is checked
     QCOMPARE(bench.rootOpen(), rightPassword);
     QCOMPARE(bench.lock.isLocked(), !rightPassword);
-    QCOMPARE(bench.rootImage(),
-             int(rightPassword ? HierarchyModel::ImageRootOpen : HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(rightPassword ? TreePicture::RootOpen : TreePicture::RootClosed));
 }
 
 void TestRecordLock::rootPictureWithoutExpansionReport()
@@ -392,17 +391,17 @@ void TestRecordLock::rootPictureWithoutExpansionReport()
     LockBench bench(/*withFolders=*/true, /*picturesFollow=*/false);
     bench.settings.promptForUnlockPassword = false;
     bench.view.collapse(bench.root());
-    bench.model.setImage(bench.root(), HierarchyModel::ImageRootOpen);
+    bench.model.setImage(bench.root(), TreePicture::RootOpen);
     bench.lock.lockCommand();
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
 
     // And a root already open: Unlock sets the open picture.
     bench.view.expand(bench.root());
-    bench.model.setImage(bench.root(), HierarchyModel::ImageRootClosed);
+    bench.model.setImage(bench.root(), TreePicture::RootClosed);
     QVERIFY(bench.lock.isLocked()); // the flag holds
     bench.lock.unlockCommand();
     QVERIFY(!bench.lock.isLocked());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootOpen));
 }
 
 void TestRecordLock::lockSoundFollowsOption()
@@ -441,14 +440,14 @@ void TestRecordLock::setLockStateAsksNothing()
     bench.lock.setLockState(true);
     QVERIFY(bench.lock.lockedFlag());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.sounds, 1);
     QVERIFY(bench.settings.promptForUnlockPassword);
 
     bench.lock.setLockState(false);
     QVERIFY(!bench.lock.isLocked());
     QVERIFY(bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootOpen));
     QCOMPARE(bench.settings.unlockPassword, password);
     QVERIFY(prompts.asked().isEmpty());
 }
@@ -494,7 +493,7 @@ void TestRecordLock::idleLockDefersTheQuestion()
     QVERIFY(prompts.asked().isEmpty());
     QVERIFY(bench.lock.isLocked());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.sounds, 1);
     QCOMPARE(bench.lock.firstPasswordDeferred(), prompt && password.isEmpty());
 
