@@ -13,7 +13,6 @@ struct HierarchyModel::Node
     Node* parent = nullptr;
     int row = 0;
     QByteArray label;
-    int image = 0;
     qint32 kind = 0;
     // A record's data lives in its node: one allocation per record fewer when a file loads.
     std::optional<RecordData> record;
@@ -216,13 +215,28 @@ QVariant HierarchyModel::data(const QModelIndex& index, int role) const
         return Texts::decode(node->label);
     case LabelRole:
         return node->label;
-    case ImageRole:
-        return node->image;
     case KindRole:
         return isFolderNode(node) ? QVariant(node->kind) : QVariant();
     default:
+        if (role >= FirstTextRole && role <= LastTextRole && node->record)
+            return node->record->text(role - FirstTextRole + 1);
         return {};
     }
+}
+
+bool HierarchyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    Node* node = nodeOf(index);
+    if (!node || value.typeId() != QMetaType::QByteArray)
+        return false;
+    if (role == LabelRole)
+        return renameItem(index, value.toByteArray(), false);
+    if (role < FirstTextRole || role > LastTextRole || !node->record)
+        return false;
+    *node->record->textAt(role - FirstTextRole + 1) = value.toByteArray();
+    setModified(true);
+    emit dataChanged(index, index, {role});
+    return true;
 }
 
 Qt::ItemFlags HierarchyModel::flags(const QModelIndex& index) const
@@ -306,7 +320,6 @@ QModelIndex HierarchyModel::ensureRoot()
         beginInsertRows({}, 0, 0);
         m_root = std::make_unique<Node>();
         m_root->label = InitialRootLabel;
-        m_root->image = int(TreePicture::RootClosed);
         endInsertRows();
     }
     return root();
@@ -369,7 +382,6 @@ QModelIndex HierarchyModel::addFolder(const QByteArray& name, qint32 kind)
     auto folder = std::make_unique<Node>();
     folder->label = name;
     folder->kind = kind & 0xFF;
-    folder->image = int(RecordKinds::of(folder->kind).folderPicture);
     const Node* added = insertAt(m_root.get(), row, std::move(folder));
     setModified(true);
     return indexOf(added);
@@ -388,7 +400,6 @@ QModelIndex HierarchyModel::addRecord(const QModelIndex& folder, const QByteArra
     }
     auto record = std::make_unique<Node>();
     record->label = name;
-    record->image = int(RecordKinds::of(parent->kind).recordPicture);
     record->record.emplace(name, parent->kind);
     const Node* added = insertAt(parent, row, std::move(record));
     ++m_recordCount;
@@ -544,23 +555,6 @@ QByteArray HierarchyModel::label(const QModelIndex& item) const
     return node ? node->label : QByteArray();
 }
 
-int HierarchyModel::image(const QModelIndex& item) const
-{
-    const Node* node = nodeOf(item);
-    return node ? node->image : -1;
-}
-
-void HierarchyModel::setImage(const QModelIndex& item, TreePicture picture)
-{
-    const int image = int(picture);
-    Node* node = nodeOf(item);
-    if (!node || node->image == image)
-        return;
-    node->image = image;
-    const QModelIndex changed = indexOf(node);
-    emit dataChanged(changed, changed, {ImageRole, Qt::DecorationRole});
-}
-
 qint32 HierarchyModel::folderKind(const QModelIndex& folder) const
 {
     const Node* node = nodeOf(folder);
@@ -575,12 +569,8 @@ RecordData* HierarchyModel::recordData(const QModelIndex& record) const
 
 void HierarchyModel::setRecordText(const QModelIndex& record, int field, const QByteArray& text)
 {
-    RecordData* data = recordData(record);
-    QByteArray* stored = data ? data->textAt(field) : nullptr;
-    if (!stored)
-        return;
-    *stored = text;
-    setModified(true);
+    if (field >= 1 && field <= RecordTextCount)
+        setData(record, text, textRole(field));
 }
 
 int HierarchyModel::folderCount() const

@@ -14,7 +14,7 @@ public:
     RecordData(const RecordData&) = delete;
     RecordData& operator=(const RecordData&) = delete;
 
-    // Text 1 to 3; the others are none.
+    // Text 1 to RecordTextCount; the others are none.
     const QByteArray& text(int number) const;
     QByteArray* textAt(int number);
 
@@ -23,4 +23,9 @@ public:
     QByteArray text2;
     QByteArray text3;
     qint32 kind;
+
+private:
+    // The texts by number, in one place.
+    static constexpr QByteArray RecordData::*TextMembers[RecordTextCount] = {
+        &RecordData::text1, &RecordData::text2, &RecordData::text3};
 };

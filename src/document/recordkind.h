@@ -9,6 +9,9 @@
 // from a file may hold any other value.
 enum RecordKindNumber : qint32 { KindPassword = 1, KindRegistration = 2, KindMiscellaneous = 3 };
 
+// A record carries this many texts: text1, text2, text3.
+constexpr int RecordTextCount = 3;
+
 // The right pane's forms, by the number the tree asks for them with.
 enum FormNumber : int { FormMain = 1, FormPass = 2, FormReg = 3, FormMisc = 4 };
 
@@ -27,7 +30,7 @@ enum class TreePicture : int {
 // One of a record's three texts as a kind presents it.
 struct RecordText
 {
-    int number = 0; // 1 to 3: text1, text2, text3
+    int number = 0; // 1 to RecordTextCount: text1, text2, text3
     bool shown = false;
     QString caption; // the group box around it on the form, the label the tool prints
     QString prompt;  // the grey word an empty field shows
@@ -46,7 +49,7 @@ struct RecordKind
     TreePicture openFolderPicture = TreePicture::FolderOpen;
     TreePicture recordPicture = TreePicture::Page;
     FormNumber form = FormMain;
-    std::array<RecordText, 3> texts;
+    std::array<RecordText, RecordTextCount> texts;
     int secretText = 0; // the text that holds the password or key, 0 for none
 
     const RecordText& text(int number) const { return texts.at(std::size_t(number - 1)); }

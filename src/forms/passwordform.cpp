@@ -78,6 +78,13 @@ void PasswordForm::fieldChanged(int index)
     }
 }
 
+void PasswordForm::recordTextChanged(int recordText)
+{
+    if (recordText == kind().secretText && !m_showPassword)
+        return;
+    RecordForm::recordTextChanged(recordText);
+}
+
 void PasswordForm::onShowHideClicked()
 {
     m_showPassword = !m_showPassword;

@@ -36,6 +36,43 @@ void RecordForm::setSelectionSource(HierarchyModel* model, QItemSelectionModel* 
     // The record's texts are dropped with the record: deleted, or the whole document emptied.
     connect(model, &QAbstractItemModel::rowsRemoved, this, &RecordForm::forgetLostRecord);
     connect(model, &QAbstractItemModel::modelReset, this, &RecordForm::forgetLostRecord);
+    connect(model, &QAbstractItemModel::dataChanged, this, &RecordForm::onDataChanged);
+}
+
+void RecordForm::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
+{
+    if (m_storing || !m_record.isValid() || m_record.parent() != topLeft.parent() ||
+        m_record.row() < topLeft.row() || m_record.row() > bottomRight.row())
+        return;
+    // Only the record on show follows: one whose selection is moving away is left to the tree.
+    if (!writableRecord().isValid())
+        return;
+    const auto has = [&roles](int role) { return roles.isEmpty() || roles.contains(role); };
+    if (has(HierarchyModel::LabelRole)) {
+        reloadRecord();
+        return;
+    }
+    for (int number = 1; number <= RecordTextCount; ++number) {
+        if (has(HierarchyModel::textRole(number)))
+            recordTextChanged(number);
+    }
+}
+
+void RecordForm::recordTextChanged(int recordText)
+{
+    bool changed = false;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_fields[std::size_t(i)]->design.recordText != recordText)
+            continue;
+        const QString text = this->recordText(m_record, i);
+        if (text != member(i)) {
+            setMember(i, text);
+            changed = true;
+        }
+    }
+    if (changed)
+        showMembers();
 }
 
 PromptEdit* RecordForm::field(int index) const
@@ -254,5 +291,7 @@ void RecordForm::storeField(int index)
     if (!record.isValid())
         return;
     const Field& field = *m_fields.at(std::size_t(index));
-    m_model->setRecordText(record, field.design.recordText, Texts::encode(field.member));
+    m_storing = true;
+    m_model->setData(record, Texts::encode(field.member), HierarchyModel::textRole(field.design.recordText));
+    m_storing = false;
 }

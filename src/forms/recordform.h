@@ -104,6 +104,12 @@ protected:
     virtual void fieldChanged(int index);
     void storeField(int index);
 
+    // The shown record was renamed: the form loads it again.
+    virtual void reloadRecord() = 0;
+    // One of the shown record's texts changed elsewhere: the field that shows it follows. The
+    // password form keeps a hidden password hidden.
+    virtual void recordTextChanged(int recordText);
+
 private:
     struct Field;
 
@@ -112,6 +118,7 @@ private:
     QModelIndex writableRecord() const;
     // Run when records go or the model is reset: a form whose record went keeps nothing of it.
     void forgetLostRecord();
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
 
     const RecordKind& m_kind;
     QPointer<HierarchyModel> m_model;
@@ -123,4 +130,6 @@ private:
     std::vector<std::pair<QPointer<QWidget>, QString>> m_toolTips;
     // Whether the fields hold a record's texts, which go with the record.
     bool m_holdsRecord = false;
+    // Set while a field writes its text back: the change that comes back is the form's own.
+    bool m_storing = false;
 };

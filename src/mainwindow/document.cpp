@@ -58,7 +58,6 @@ void Document::setPath(const QString& path)
 
 void Document::resetToUntitled()
 {
-    m_model.setImage(m_model.ensureRoot(), TreePicture::RootClosed);
     setPath(QString());
     m_model.setModified(false);
 }

@@ -180,6 +180,17 @@ namespace {
 std::unique_ptr<ImageStrip> g_strip;
 }
 
+TreePicture pictureFor(const HierarchyModel& model, const QModelIndex& item, bool open)
+{
+    if (model.isRoot(item))
+        return open ? TreePicture::RootOpen : TreePicture::RootClosed;
+    if (model.isFolder(item)) {
+        const RecordKind& kind = RecordKinds::of(model.folderKind(item));
+        return open ? kind.openFolderPicture : kind.folderPicture;
+    }
+    return RecordKinds::of(model.folderKind(item.parent())).recordPicture;
+}
+
 const ImageStrip& strip()
 {
     if (!g_strip) {

@@ -85,9 +85,7 @@ void FormBench::select(const QModelIndex& item)
 
 void FormBench::rename(const QModelIndex& item, const QByteArray& label)
 {
-    m_model->renameItem(item, label, false);
-    select(m_model->root());
-    select(item);
+    m_model->setData(item, label, HierarchyModel::LabelRole);
 }
 
 int FormBench::formFor(const QModelIndex& item) const

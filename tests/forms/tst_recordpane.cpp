@@ -33,6 +33,8 @@ private slots:
     void cardFixedAtFirstInitialUpdate();
     void mainFormLogoAtLowerRight();
     void renameRefreshesTitle();
+    void textSetElsewhereReachesTheField_data();
+    void textSetElsewhereReachesTheField();
 
 private:
     static QList<int> visibleForms(const RecordPane& frame);
@@ -267,6 +269,42 @@ void TestRecordPane::renameRefreshesTitle()
     QCOMPARE(bench.frame().formNumber(), int(FormPass));
     QCOMPARE(bench.frame().passwordForm()->titleLine()->text(), QStringLiteral("New name"));
     QCOMPARE(bench.frame().passwordForm()->field(PasswordForm::UserName)->text(), QStringLiteral("alice"));
+}
+
+void TestRecordPane::textSetElsewhereReachesTheField_data()
+{
+    QTest::addColumn<qint32>("kind");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("user name") << qint32(KindPassword) << 1 << int(PasswordForm::UserName) << true;
+    QTest::newRow("hidden password") << qint32(KindPassword) << 2 << int(PasswordForm::Password) << false;
+    QTest::newRow("registration key") << qint32(KindRegistration) << 2 << 1 << true;
+    QTest::newRow("miscellaneous") << qint32(KindMiscellaneous) << 3 << 0 << true;
+}
+
+void TestRecordPane::textSetElsewhereReachesTheField()
+{
+    QFETCH(qint32, kind);
+    QFETCH(int, text);
+    QFETCH(int, field);
+    QFETCH(bool, follows);
+    FormBench bench;
+    QVERIFY(bench.show());
+    const QModelIndex record = bench.addRecord(kind, "Shown", "one", "two", "three");
+    bench.select(record);
+    auto* form = qobject_cast<RecordForm*>(bench.frame().form(bench.formFor(record)));
+    QVERIFY(form);
+    const QString before = form->field(field)->text();
+    QSignalSpy changed(&bench.model(), &QAbstractItemModel::dataChanged);
+
+    QVERIFY(bench.model().setData(record, QByteArray("set elsewhere"), HierarchyModel::textRole(text)));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), record);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{HierarchyModel::textRole(text)});
+    QVERIFY(bench.model().isModified());
+    QCOMPARE(bench.data(record).text(text), QByteArray("set elsewhere"));
+    QCOMPARE(form->field(field)->text(), follows ? QStringLiteral("set elsewhere") : before);
 }
 
 QTEST_MAIN(TestRecordPane)

@@ -238,7 +238,6 @@ void TestDocument::newDocument()
     QVERIFY(!f.doc.isModified());
     QVERIFY(f.doc.path().isEmpty());
     QCOMPARE(rootLabel(f.doc), QStringLiteral("Untitled"));
-    QCOMPARE(f.doc.model().image(f.doc.model().root()), int(TreePicture::RootClosed));
     QVERIFY(paths.isEmpty());
 }
 

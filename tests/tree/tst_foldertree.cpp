@@ -141,7 +141,7 @@ private slots:
     void labelEdit();
     void f2RenamesFolderOrRecord_data();
     void f2RenamesFolderOrRecord();
-    void renameItemReselects();
+    void renameItemKeepsSelection();
     void editEndedByMovingSelectionLeavesItMoved();
 
     void contextMenuPerLevel_data();
@@ -201,6 +201,7 @@ void TestFolderTree::renamedItemKeepsItsPlace()
 {
     Tree& t = *m_tree;
     t.view.expandAll();
+    t.view.selectItem(t.bank);
     // A label another record of the folder already has: no uniqueness check, no re-sorting.
     QVERIFY(t.view.renameItem(t.bank, "Mail", false));
     QCOMPARE(t.model.label(t.bank), QByteArray("Mail"));
@@ -215,18 +216,17 @@ void TestFolderTree::picturesFollowExpansion()
     Tree& t = *m_tree;
     t.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.view));
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     QVERIFY(rowShows(t.view, t.root(), TreePicture::RootClosed));
 
     t.view.expand(t.root());
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
-    QVERIFY(t.view.recordLock().expandNotified());
-    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderClosed));
     QVERIFY(rowShows(t.view, t.root(), TreePicture::RootOpen));
     QVERIFY(rowShows(t.view, t.passwords, TreePicture::FolderClosed));
 
     t.view.expand(t.passwords);
-    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderOpen));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderOpen));
     QVERIFY(rowShows(t.view, t.passwords, TreePicture::FolderOpen));
     QVERIFY(rowShows(t.view, t.bank, TreePicture::Keys));
     t.view.expandAll();
@@ -239,11 +239,9 @@ void TestFolderTree::picturesFollowExpansion()
     QVERIFY(rowShows(t.view, t.misc, TreePicture::FolderOpen));
 
     t.view.collapse(t.passwords);
-    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderClosed));
-    t.view.recordLock().setExpandNotified(false);
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderClosed));
     t.view.collapse(t.root());
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
-    QVERIFY(t.view.recordLock().expandNotified());
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     // Expansion is no change of the document.
     QVERIFY(!t.model.isModified());
 }
@@ -267,9 +265,9 @@ void TestFolderTree::keyboardMovesSelectionAndExpands()
     QTest::keyClick(&t.view, Qt::Key_Left); // back to the folder
     QTest::keyClick(&t.view, Qt::Key_Left); // closes it
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.passwords));
-    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderClosed));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderClosed));
     QTest::keyClick(&t.view, Qt::Key_Right);
-    QCOMPARE(t.model.image(t.passwords), int(TreePicture::FolderOpen));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderOpen));
 }
 
 void TestFolderTree::lastChildGoneClosesParent()
@@ -277,18 +275,18 @@ void TestFolderTree::lastChildGoneClosesParent()
     Tree& t = *m_tree;
     t.view.expandAll();
     QVERIFY(t.model.deleteRecord(t.licence));
-    QCOMPARE(t.model.image(t.registrations), int(TreePicture::FolderClosed));
+    QCOMPARE(int(t.view.picture(t.registrations)), int(TreePicture::FolderClosed));
     QVERIFY(!t.view.isExpanded(t.registrations));
 
     QVERIFY(t.model.removeAllFolders(false));
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     QVERIFY(!t.view.isExpanded(t.root()));
     QCOMPARE(t.view.currentIndex(), t.root());
 
     // The next folder arrives under a closed root.
     t.model.addFolder("New", KindPassword);
     QVERIFY(!t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
 }
 
 void TestFolderTree::loadingResetSelectsRoot()
@@ -304,9 +302,9 @@ void TestFolderTree::loadingResetSelectsRoot()
     }
     QCOMPARE(t.view.currentIndex(), t.root());
     QCOMPARE(shown.last().at(0).toInt(), int(FormMain));
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     t.view.expand(t.root());
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
     QCOMPARE(t.shownLabels(), QStringList({"Quillory", "Loaded"}));
 }
 
@@ -449,18 +447,19 @@ void TestFolderTree::f2RenamesFolderOrRecord()
     QCOMPARE(t.view.currentIndex(), QModelIndex(renamed));
 }
 
-void TestFolderTree::renameItemReselects()
+void TestFolderTree::renameItemKeepsSelection()
 {
     Tree& t = *m_tree;
     t.view.selectItem(t.licence);
     QSignalSpy shown(&t.view, &FolderTree::showFormRequested);
     QSignalSpy loaded(&t.view, &FolderTree::loadRecordRequested);
+    QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
     QVERIFY(t.view.renameItem(t.licence, "Office", false));
-    // Through the root and back: the form loads the record again under its new name.
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.at(0).at(0).toInt(), int(FormMain));
-    QCOMPARE(shown.at(1).at(0).toInt(), int(FormReg));
-    QCOMPARE(loaded.size(), 1);
+    // The selection stays put: the right pane follows the model's change instead.
+    QVERIFY(shown.isEmpty());
+    QVERIFY(loaded.isEmpty());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), QModelIndex(t.licence));
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.licence));
 
     QVERIFY(!t.view.renameItem(t.root(), "Mine", false));
@@ -617,7 +616,7 @@ void TestFolderTree::lockState()
     t.view.setLockState(true);
     QVERIFY(t.view.isLocked());
     QVERIFY(!t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     QCOMPARE(t.view.currentIndex(), t.root());
     CommandState lock;
     QVERIFY(t.view.updateCommand(CommandId::Lock, lock));
@@ -626,12 +625,11 @@ void TestFolderTree::lockState()
     t.view.setLockState(false);
     QVERIFY(!t.view.isLocked());
     QVERIFY(t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
 
-    // Unlocking an already open root gets no expansion report: the picture is set directly.
-    t.model.setImage(t.root(), TreePicture::RootClosed);
+    // Unlocking an already open root leaves it open.
     t.view.setLockState(false);
-    QCOMPARE(t.model.image(t.root()), int(TreePicture::RootOpen));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
 
     // Collapsing the root by hand hides the records: they count as locked.
     t.view.collapse(t.root());

@@ -5,6 +5,7 @@
 #include "services/settings.h"
 #include "tree/recordlock.h"
 #include "tree/rootexpansionguard.h"
+#include "tree/treeimages.h"
 
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
@@ -20,7 +21,7 @@ namespace {
 using Kind = ScriptedPrompts::Kind;
 
 // A plain tree over the hierarchy, with the lock and its gesture guard as the left pane holds
-// them. Like the left pane, it turns the root's picture when the root is reported opened or closed.
+// them.
 struct LockBench
 {
     Settings settings;
@@ -30,7 +31,7 @@ struct LockBench
     RootExpansionGuard guard{view, lock};
     int sounds = 0;
 
-    explicit LockBench(bool withFolders = true, bool picturesFollow = true)
+    explicit LockBench(bool withFolders = true)
     {
         if (withFolders) {
             const QModelIndex mail = model.addFolder("Mail", KindPassword);
@@ -40,16 +41,6 @@ struct LockBench
         model.setModified(false);
         view.setModel(&model);
         view.setEditTriggers(QAbstractItemView::SelectedClicked);
-        if (picturesFollow) {
-            QObject::connect(&view, &QTreeView::expanded, &view, [this](const QModelIndex& item) {
-                if (model.isRoot(item))
-                    model.setImage(item, TreePicture::RootOpen);
-            });
-            QObject::connect(&view, &QTreeView::collapsed, &view, [this](const QModelIndex& item) {
-                if (model.isRoot(item))
-                    model.setImage(item, TreePicture::RootClosed);
-            });
-        }
         lock.setSettings(&settings);
         lock.setLockSound([this] { ++sounds; });
         view.resize(240, 200);
@@ -61,7 +52,8 @@ struct LockBench
 
     QModelIndex root() const { return model.root(); }
     bool rootOpen() const { return view.isExpanded(root()); }
-    int rootImage() const { return model.image(root()); }
+    // The picture the tree would draw for the root.
+    int rootImage() const { return int(TreeImages::pictureFor(model, root(), rootOpen())); }
     bool enabled(CommandId id)
     {
         CommandState state;
@@ -156,7 +148,6 @@ private slots:
     void closingTheRootLocks();
     void openingTheRootAsksToUnlock_data();
     void openingTheRootAsksToUnlock();
-    void rootPictureWithoutExpansionReport();
     void lockSoundFollowsOption();
     void setLockStateAsksNothing_data();
     void setLockStateAsksNothing();
@@ -382,26 +373,6 @@ void TestRecordLock::openingTheRootAsksToUnlock()
     QCOMPARE(bench.rootOpen(), rightPassword);
     QCOMPARE(bench.lock.isLocked(), !rightPassword);
     QCOMPARE(bench.rootImage(), int(rightPassword ? TreePicture::RootOpen : TreePicture::RootClosed));
-}
-
-void TestRecordLock::rootPictureWithoutExpansionReport()
-{
-    // A root that is already closed reports nothing when closed again: Lock sets the picture.
-    ScriptedPrompts prompts;
-    LockBench bench(/*withFolders=*/true, /*picturesFollow=*/false);
-    bench.settings.promptForUnlockPassword = false;
-    bench.view.collapse(bench.root());
-    bench.model.setImage(bench.root(), TreePicture::RootOpen);
-    bench.lock.lockCommand();
-    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
-
-    // And a root already open: Unlock sets the open picture.
-    bench.view.expand(bench.root());
-    bench.model.setImage(bench.root(), TreePicture::RootClosed);
-    QVERIFY(bench.lock.isLocked()); // the flag holds
-    bench.lock.unlockCommand();
-    QVERIFY(!bench.lock.isLocked());
-    QCOMPARE(bench.rootImage(), int(TreePicture::RootOpen));
 }
 
 void TestRecordLock::lockSoundFollowsOption()
