@@ -455,9 +455,9 @@ QModelIndex HierarchyModel::findText(const QByteArray& text, bool exact, bool ma
     int count = 0;
     for (const auto& folder : m_root->children) {
         for (const auto& record : folder->children) {
-            // text2 holds the password or key and is never searched.
-            for (const QByteArray* field : {&record->record->text1, &record->record->text3}) {
-                if (matcher.matches(*field) && count++ == n)
+            for (int number = 1; number <= RecordTextCount; ++number) {
+                if (number != NeverSearchedText && matcher.matches(record->record->text(number)) &&
+                    count++ == n)
                     return indexOf(record.get());
             }
         }

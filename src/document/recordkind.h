@@ -12,6 +12,10 @@ enum RecordKindNumber : qint32 { KindPassword = 1, KindRegistration = 2, KindMis
 // A record carries this many texts: text1, text2, text3.
 constexpr int RecordTextCount = 3;
 
+// Find, in the program and in the tool, searches every text but this one, which holds the password
+// or the key in the kinds that keep one secret, whatever kind the record is.
+constexpr int NeverSearchedText = 2;
+
 // The right pane's forms, by the number the tree asks for them with.
 enum FormNumber : int { FormMain = 1, FormPass = 2, FormReg = 3, FormMisc = 4 };
 
