@@ -47,7 +47,7 @@ QString optionHeading(const CliOption& option)
 
 ValueKind valueKind(const QString& name)
 {
-    static const QRegularExpression document(QStringLiteral("^(FILE[0-9]*|.+\\.qly)$"),
+    static const QRegularExpression document(QStringLiteral("^(FILE[0-9]*|BASE|OTHER|.+\\.qly)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     if (document.match(name).hasMatch())
         return ValueKind::Document;

@@ -12,7 +12,7 @@
 namespace CliReference {
 
 // What a shell offers for an argument or an option's value, judged by its name: a document for
-// FILE, FILE2 and NAME.qly, any file for IN and OUT, nothing for the rest.
+// FILE, FILE2, BASE, OTHER and NAME.qly, any file for IN and OUT, nothing for the rest.
 enum class ValueKind { Document, File, Word };
 ValueKind valueKind(const QString& name);
 

@@ -166,9 +166,10 @@ void drawFindNext(QPainter& p)
 
 namespace ToolbarPictures {
 
-QPixmap pixmap(Command command)
+QPixmap pixmap(Command command, qreal ratio)
 {
-    QPixmap picture(TransparentToolBar::ImageSize);
+    QPixmap picture(TransparentToolBar::ImageSize * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     switch (command) {
@@ -202,7 +203,11 @@ QPixmap pixmap(Command command)
 
 QIcon icon(Command command)
 {
-    return QIcon(pixmap(command));
+    // Drawn for a scale of 1 and of 2: a screen at scale 2 gets sharp lines, not an enlargement.
+    QIcon icon;
+    icon.addPixmap(pixmap(command, 1));
+    icon.addPixmap(pixmap(command, 2));
+    return icon;
 }
 
 QPixmap background(const QPalette& palette)

@@ -13,8 +13,10 @@ namespace ToolbarPictures {
 enum class Command { New, Open, Save, AddFolder, AddRecord, Lock, Find, FindNext };
 inline constexpr int CommandCount = 8;
 
-// The button image of a command, 16 x 15 on a transparent ground.
-QPixmap pixmap(Command command);
+// The button image of a command, 16 x 15 device-independent pixels on a transparent ground, drawn
+// for a device pixel ratio.
+QPixmap pixmap(Command command, qreal ratio = 1);
+// The image for a ratio of 1 and of 2.
 QIcon icon(Command command);
 
 // The background picture in the colours of the palette's button face: a soft band with faint

@@ -8,6 +8,7 @@
 #include "cli/importcommand.h"
 #include "cli/infocommand.h"
 #include "cli/listcommand.h"
+#include "cli/mergecommand.h"
 #include "cli/passwdcommand.h"
 #include "cli/showcommand.h"
 
@@ -23,6 +24,7 @@ CliApplication::CliApplication()
     m_commands.push_back(std::make_unique<InfoCommand>());
     m_commands.push_back(std::make_unique<ExportCommand>());
     m_commands.push_back(std::make_unique<ImportCommand>());
+    m_commands.push_back(std::make_unique<MergeCommand>());
     m_commands.push_back(std::make_unique<PasswdCommand>());
     m_commands.push_back(std::make_unique<GenerateCommand>());
 }

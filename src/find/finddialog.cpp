@@ -5,6 +5,7 @@
 #include "services/activity.h"
 #include "services/messageservice.h"
 #include "widgets/dialogunits.h"
+#include "widgets/fieldlabel.h"
 #include "widgets/sortedcombo.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ FindDialog::FindDialog(const HierarchyModel& model, QStringList& history, QWidge
 
     auto* label = new QLabel(QStringLiteral("Find:"), this);
     label->setObjectName(QStringLiteral("findLabel"));
-    label->setBuddy(m_searchBox);
+    attachLabel(*label, *m_searchBox);
     place(label, 7, 9, 31, 8);
 
     // The rest of the 66 units is the dropped list's.

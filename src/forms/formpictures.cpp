@@ -11,9 +11,12 @@ const QColor Ink(40, 52, 92);
 const QColor Gold(201, 152, 36);
 const QColor Iris(46, 116, 181);
 
-QPixmap blank(const QSize& size)
+// A picture of `size` device-independent pixels for a device pixel ratio; painting on it takes
+// the same coordinates whatever the ratio.
+QPixmap blank(const QSize& size, qreal ratio = 1)
 {
-    QPixmap pixmap(size);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
@@ -28,9 +31,9 @@ QPainterPath eyeOutline()
     return path;
 }
 
-QPixmap drawOpenEye()
+QPixmap drawOpenEye(qreal ratio)
 {
-    QPixmap pixmap = blank(QSize(32, 32));
+    QPixmap pixmap = blank(QSize(32, 32), ratio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Ink, 2));
@@ -46,9 +49,9 @@ QPixmap drawOpenEye()
     return pixmap;
 }
 
-QPixmap drawClosedEye()
+QPixmap drawClosedEye(qreal ratio)
 {
-    QPixmap pixmap = blank(QSize(32, 32));
+    QPixmap pixmap = blank(QSize(32, 32), ratio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -71,9 +74,9 @@ QPixmap drawClosedEye()
 
 namespace FormPictures {
 
-QPixmap logo()
+QPixmap logo(qreal ratio)
 {
-    QPixmap pixmap = blank(QSize(120, 34));
+    QPixmap pixmap = blank(QSize(120, 34), ratio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -111,12 +114,18 @@ QPixmap logo()
 
 QIcon openEye()
 {
-    return QIcon(drawOpenEye());
+    QIcon icon;
+    icon.addPixmap(drawOpenEye(1));
+    icon.addPixmap(drawOpenEye(2));
+    return icon;
 }
 
 QIcon closedEye()
 {
-    return QIcon(drawClosedEye());
+    QIcon icon;
+    icon.addPixmap(drawClosedEye(1));
+    icon.addPixmap(drawClosedEye(2));
+    return icon;
 }
 
 } // namespace FormPictures

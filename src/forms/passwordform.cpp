@@ -2,7 +2,12 @@
 
 #include "document/hierarchymodel.h"
 #include "forms/formpictures.h"
+#include "forms/promptedit.h"
+#include "passworddialogs/passwordgeneratordialog.h"
+#include "passworddialogs/strengthline.h"
+#include "widgets/modaldialogs.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -33,6 +38,19 @@ PasswordForm::PasswordForm(QWidget* parent) : RecordForm(KindPassword, parent)
     addToolTip(m_showHide, "Click here to show or hide your password");
     connect(m_showHide, &QPushButton::clicked, this, &PasswordForm::onShowHideClicked);
     setButtonImage();
+
+    // Right of the card, under Show/Hide; the rating in the gap below the password's box.
+    m_generate = new QPushButton(QStringLiteral("Generate..."), this);
+    m_generate->setObjectName(QStringLiteral("generate"));
+    place(m_generate, {196, 89, 43, 13});
+    addToolTip(m_generate, "Make a new random password for this record");
+    connect(m_generate, &QPushButton::clicked, this, &PasswordForm::onGenerateClicked);
+    m_strength = new StrengthLine(this);
+    m_strength->setObjectName(QStringLiteral("strengthLine"));
+    paintOnCard(m_strength);
+    place(m_strength, {45, 94, 150, 9});
+    if (auto* passwordField = findChild<QLineEdit*>(QStringLiteral("password")))
+        connect(passwordField, &QLineEdit::textChanged, this, &PasswordForm::rateField);
 }
 
 void PasswordForm::loadRecord(bool showPassword)
@@ -90,6 +108,35 @@ void PasswordForm::onShowHideClicked()
     m_showPassword = !m_showPassword;
     setButtonImage();
     loadRecord(m_showPassword);
+}
+
+void PasswordForm::rateField()
+{
+    // The entry only: neither the prompt's word nor a hidden password is rated.
+    m_strength->rate(field(Password)->text());
+}
+
+void PasswordForm::onGenerateClicked()
+{
+    if (!loadedRecord().isValid())
+        return;
+    PasswordGeneratorDialog generator(m_generatorOptions, window());
+    const bool use = ModalDialogs::run(generator) == QDialog::Accepted;
+    m_generatorOptions = generator.options();
+    // The record may have gone or locked while the generator was open: then nothing goes in.
+    if (!use || generator.password().isEmpty() || !loadedRecord().isValid())
+        return;
+    enterPassword(QString::fromUtf8(generator.password().view()));
+}
+
+void PasswordForm::enterPassword(const QString& password)
+{
+    if (!loadedRecord().isValid())
+        return;
+    // A hidden field takes no entry: show the record's password first, as the eye button does.
+    if (!m_showPassword)
+        onShowHideClicked();
+    field(Password)->enterText(password);
 }
 
 void PasswordForm::setButtonImage()

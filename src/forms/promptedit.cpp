@@ -173,8 +173,9 @@ void PromptEdit::refreshPrompt()
     if (!isAttached())
         return;
     if (!m_promptShown && isBlank(m_control->text())) {
-        setControlText(m_prompt);
+        // Flagged first: whoever watches the control sees no entry while the prompt goes in.
         m_promptShown = true;
+        setControlText(m_prompt);
     }
     applyStyle(m_promptShown);
     m_control->widget()->update();
@@ -209,9 +210,21 @@ void PromptEdit::setText(const QString& text)
 {
     if (!isAttached())
         return;
+    m_promptShown = false;
     setControlText(text);
+    applyStyle(false);
+}
+
+void PromptEdit::enterText(const QString& text)
+{
+    if (!isAttached())
+        return;
     m_promptShown = false;
     applyStyle(false);
+    // Not a program change: the field reports it, and the form writes it back, as typing.
+    m_control->setText(text);
+    if (!m_control->widget()->hasFocus())
+        refreshPrompt();
 }
 
 void PromptEdit::clear()

@@ -47,6 +47,9 @@ public:
     QString shownText() const;
     // Text put in by the program (a record being shown), as an entry.
     void setText(const QString& text);
+    // Text the user chose to put in (a generated password): reported through textChanged() as
+    // typing is.
+    void enterText(const QString& text);
     // Forgets the entry: the control emptied with its undo history, then the prompt shown.
     void clear();
     bool isShowingPrompt() const { return m_promptShown; }

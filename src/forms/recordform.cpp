@@ -99,6 +99,7 @@ void RecordForm::addTitleLine(const QRect& units)
 {
     m_titleLine = new QLineEdit(this);
     m_titleLine->setObjectName(QStringLiteral("title"));
+    m_titleLine->setAccessibleName(QStringLiteral("Record name"));
     m_titleLine->setReadOnly(true);
     m_titleLine->setEnabled(false);
     m_titleLine->setFrame(false);
@@ -111,7 +112,8 @@ void RecordForm::addTitleLine(const QRect& units)
 
 void RecordForm::addGroupBox(int recordText, const QRect& units)
 {
-    place(new CardGroupBox(m_kind.text(recordText).caption, this), units);
+    m_caption = m_kind.text(recordText).caption;
+    place(new CardGroupBox(m_caption, this), units);
 }
 
 int RecordForm::addField(const FieldDesign& design)
@@ -132,6 +134,8 @@ int RecordForm::addField(const FieldDesign& design)
         field->control = edit;
     }
     field->control->setObjectName(QString::fromLatin1(design.objectName));
+    // The caption drawn around the field is what a screen reader says for it.
+    field->control->setAccessibleName(m_caption);
     place(field->control, design.units);
 
     const int index = int(m_fields.size());

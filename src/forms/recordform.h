@@ -124,6 +124,8 @@ private:
     QPointer<HierarchyModel> m_model;
     QPointer<QItemSelectionModel> m_selection;
     QLineEdit* m_titleLine = nullptr;
+    // The caption of the group box added last, which names the fields inside it.
+    QString m_caption;
     QString m_title;
     QPersistentModelIndex m_record;
     std::vector<std::unique_ptr<Field>> m_fields;

@@ -9,6 +9,7 @@
 
 RecordPane::RecordPane(QWidget* parent) : QWidget(parent)
 {
+    setAccessibleName(QStringLiteral("Record"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     // The main form first, shown; the record forms wait hidden.

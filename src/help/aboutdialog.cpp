@@ -64,6 +64,7 @@ AboutDialog::AboutDialog(QWidget* parent, WebPageOpener openWebPage)
     m_programIcon->setPixmap(programIcon(*this));
 
     m_version->setObjectName(QStringLiteral("version"));
+    m_version->setAccessibleName(QStringLiteral("Version"));
     m_version->setReadOnly(true);
     m_version->setFrame(false);
     m_version->setFocusPolicy(Qt::NoFocus);

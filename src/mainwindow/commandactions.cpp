@@ -40,6 +40,15 @@ const Item Separator{nullptr, CommandId::AppExit, nullptr, nullptr, {}};
 const QString RecentFileCaption = QStringLiteral("Recent File");
 const QString RecentFilePrompt = QStringLiteral("Open this document");
 
+// "&Open...\tCtrl+O" as said aloud: "Open".
+QString commandName(const QString& caption)
+{
+    QString name = caption.section(u'\t', 0, 0).remove(u'&');
+    if (name.endsWith(QLatin1String("...")))
+        name.chop(3);
+    return name;
+}
+
 } // namespace
 
 CommandActions::CommandActions(const CommandRouter& router, QWidget& window, QToolBar& toolBar)
@@ -99,6 +108,31 @@ void CommandActions::buildMenus(QWidget& window)
               QKeySequence(Qt::Key_F3), Picture::FindNext},
              Separator,
              {"&Change Password ...", CommandId::ChangePassword, "Change password", "Change password", {}},
+             Separator,
+             {"Copy &User Name\tCtrl+B", CommandId::CopyUserName,
+              "Copy the user name of the selected record to the clipboard", "Copy User Name",
+              QKeySequence(Qt::CTRL | Qt::Key_B)},
+             // Ctrl+C is the tree's own key: in a text field it copies the selection.
+             {"Copy &Password\tCtrl+C",
+              CommandId::CopyPassword,
+              "Copy the password of the selected record to the clipboard",
+              "Copy Password",
+              {}},
+             {"Copy N&otes",
+              CommandId::CopyNotes,
+              "Copy the notes of the selected record to the clipboard",
+              "Copy Notes",
+              {}},
+             {"Copy Na&me",
+              CommandId::CopyName,
+              "Copy the registration name of the selected record to the clipboard",
+              "Copy Name",
+              {}},
+             {"Copy &Key",
+              CommandId::CopyKey,
+              "Copy the registration code of the selected record to the clipboard",
+              "Copy Key",
+              {}},
          }},
         {"&New",
          {
@@ -158,6 +192,8 @@ void CommandActions::buildMenus(QWidget& window)
     // Ctrl+F finds as well, the key most programs use for it.
     m_actions[CommandId::EditFind]->setShortcuts(
         {QKeySequence(Qt::ALT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)});
+    // F1 opens the help's contents, as in most programs.
+    m_actions[CommandId::HelpContents]->setShortcut(QKeySequence(Qt::Key_F1));
     m_actions[CommandId::ViewStatusBar]->setCheckable(true);
     m_actions[CommandId::ViewStatusBar]->setChecked(true);
 }
@@ -181,7 +217,12 @@ void CommandActions::buildToolBar()
                                CommandId::EditFind, CommandId::EditFindNext})
         m_toolbarActions[id] = m_actions.at(id);
 
-    const auto add = [this](CommandId id) { m_toolBar->addAction(m_toolbarActions.at(id)); };
+    const auto add = [this](CommandId id) {
+        QAction* action = m_toolbarActions.at(id);
+        m_toolBar->addAction(action);
+        // A picture button is named after its command, without the menu's mnemonic and shortcut.
+        m_toolBar->widgetForAction(action)->setAccessibleName(commandName(action->text()));
+    };
     add(CommandId::FileNew);
     add(CommandId::FileOpen);
     add(CommandId::FileSave);

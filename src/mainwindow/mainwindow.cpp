@@ -11,6 +11,7 @@
 #include "mainwindow/helpcommands.h"
 #include "mainwindow/idlelocktimer.h"
 #include "mainwindow/menuwatcher.h"
+#include "mainwindow/sessionlocktriggers.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/windowplacement.h"
 #include "options/optionsdialog.h"
@@ -22,6 +23,7 @@
 #include "tree/imagestrip.h"
 #include "tree/treeimages.h"
 #include "widgets/modaldialogs.h"
+#include "widgets/secretclipboard.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -80,6 +82,7 @@ MainWindow::MainWindow(CommandTarget* application, QWidget* parent)
     m_router.setTargets({m_folderTree, m_find, m_documentCommands.get(), this, application});
     createCoolBar();
     createStatusBar();
+    createClipboard();
     connectMenuEvents();
 
     m_commandUiUpdate.setSingleShot(true);
@@ -155,11 +158,30 @@ void MainWindow::createLockingAndFind()
     m_idle = new IdleLockTimer(*m_settings, this);
     m_idle->setLockedQuery(locked);
     // Nobody may be there to answer: the idle lock hides the records first and asks later.
-    connect(m_idle, &IdleLockTimer::lockRequested, this, [this] {
-        m_folderTree->recordLock().idleLock();
-        scheduleCommandUi();
-    });
+    connect(m_idle, &IdleLockTimer::lockRequested, this, &MainWindow::lockUnattended);
+    // The screen locking, the machine going to sleep or the window minimised lock the same way.
+    m_sessionLocks = new SessionLockTriggers(*m_settings, *this);
+    connect(m_sessionLocks, &SessionLockTriggers::lockRequested, this, &MainWindow::lockUnattended);
     connect(&m_folderTree->recordLock(), &RecordLock::keyChanged, this, &MainWindow::updateKeyPane);
+}
+
+void MainWindow::lockUnattended()
+{
+    m_folderTree->recordLock().idleLock();
+    scheduleCommandUi();
+}
+
+void MainWindow::createClipboard()
+{
+    m_clipboard = new SecretClipboard(this);
+    m_clipboard->setClearAfterSeconds(m_settings->clearClipboardSeconds);
+    m_folderTree->copyCommands().setClipboard(m_clipboard);
+    connect(m_clipboard, &SecretClipboard::copied, m_statusBar, &StatusBar::setMessage);
+    // Nothing copied from the records outlasts their lock.
+    connect(&m_folderTree->recordLock(), &RecordLock::lockedChanged, m_clipboard, [this](bool locked) {
+        if (locked)
+            m_clipboard->clearNow();
+    });
 }
 
 void MainWindow::createCoolBar()
@@ -293,6 +315,8 @@ void MainWindow::showOptions()
     OptionsDialog sheet(*m_settings, this);
     connect(&sheet, &OptionsDialog::toolbarBitmapChanged, this, &MainWindow::setToolbarBitmap);
     connect(&sheet, &OptionsDialog::applied, this, &MainWindow::updateKeyPane);
+    connect(&sheet, &OptionsDialog::applied, m_clipboard,
+            [this] { m_clipboard->setClearAfterSeconds(m_settings->clearClipboardSeconds); });
     ModalDialogs::run(sheet);
 }
 
@@ -358,6 +382,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     m_document->model().removeAllFolders(true);
     m_document->setModified(false);
+    m_clipboard->clearNow();
     QMainWindow::closeEvent(event);
 }
 

@@ -19,6 +19,8 @@ class MainBars;
 class Document;
 class RecentFileList;
 class RecordPane;
+class SecretClipboard;
+class SessionLockTriggers;
 class StatusBar;
 class QSplitter;
 struct Settings;
@@ -51,6 +53,8 @@ public:
     const CommandRouter& router() const { return m_router; }
     FindCommands& findCommands() const { return *m_find; }
     IdleLockTimer& idleLockTimer() const { return *m_idle; }
+    SecretClipboard& clipboard() const { return *m_clipboard; }
+    SessionLockTriggers& sessionLockTriggers() const { return *m_sessionLocks; }
 
     // Runs a command along the chain; false when nobody handled it.
     bool executeCommand(CommandId id);
@@ -93,6 +97,9 @@ private:
     void createStatusBar();
     void createLockingAndFind();
     void showOptions();
+    void createClipboard();
+    // The locks nobody may be there to answer: the records hide at once, questions wait.
+    void lockUnattended();
     void connectMenuEvents();
     void scheduleCommandUi();
     void focusRightPane();
@@ -113,6 +120,9 @@ private:
     // The find state and search history live as long as the window.
     FindCommands* m_find = nullptr;
     IdleLockTimer* m_idle = nullptr;
+    SessionLockTriggers* m_sessionLocks = nullptr;
+    // Copied passwords and keys; cleared after a while, on lock and when the window goes.
+    SecretClipboard* m_clipboard = nullptr;
     // Coalesces the reasons to update the commands into one update when the event queue is idle.
     QTimer m_commandUiUpdate;
     bool m_formsReady = false;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +36,17 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
       m_lockAfter(makeCheckBox("lockAfter", QStringLiteral("Lock after"),
                                QStringLiteral("Lock after inactivity"), settings.lockAfter)),
       m_minutes(new QLineEdit(minutesText(settings.lockInterval), this)),
+      m_lockOnScreenLock(makeCheckBox("lockOnScreenLock", QStringLiteral("Lock when the screen locks"),
+                                      QStringLiteral("Lock when the screen or the session locks, or the "
+                                                     "computer goes to sleep"),
+                                      settings.lockOnScreenLock)),
+      m_lockWhenMinimised(makeCheckBox("lockWhenMinimised", QStringLiteral("Lock when minimised"),
+                                       QStringLiteral("Lock when the window is minimised"),
+                                       settings.lockWhenMinimised)),
+      m_clearClipboard(makeCheckBox("clearClipboard", QStringLiteral("Clear clipboard after"),
+                                    QStringLiteral("Take copied passwords and keys off the clipboard"),
+                                    settings.clearClipboardSeconds > 0)),
+      m_clipboardSeconds(new QSpinBox(this)),
       m_securityRecommendations(
           makeCheckBox("securityRecommendations", QStringLiteral("Security recommendations"),
                        QStringLiteral("Show security recommendations"), settings.securityRecommendations))
@@ -49,6 +61,15 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
     auto* minutesLabel = new QLabel(QStringLiteral("minute(s)"), this);
     minutesLabel->setObjectName(QStringLiteral("minutesLabel"));
 
+    m_clipboardSeconds->setObjectName(QStringLiteral("clipboardSeconds"));
+    m_clipboardSeconds->setRange(1, Settings::MaximumClearClipboardSeconds);
+    // Switched off, the box keeps the usual period for when it is switched on again.
+    m_clipboardSeconds->setValue(settings.clearClipboardSeconds > 0 ? settings.clearClipboardSeconds
+                                                                    : Settings::DefaultClearClipboardSeconds);
+    m_clipboardSeconds->setEnabled(m_clearClipboard->isChecked());
+    auto* secondsLabel = new QLabel(QStringLiteral("seconds"), this);
+    secondsLabel->setObjectName(QStringLiteral("secondsLabel"));
+
     auto* password = new QGroupBox(QStringLiteral("Password options"), this);
     password->setObjectName(QStringLiteral("passwordOptions"));
     auto* lockLine = new QHBoxLayout;
@@ -60,6 +81,16 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
     passwordLayout->addWidget(m_promptForUnlockPassword);
     passwordLayout->addWidget(m_encryptFileWithPassword);
     passwordLayout->addLayout(lockLine);
+    passwordLayout->addWidget(m_lockOnScreenLock);
+    passwordLayout->addWidget(m_lockWhenMinimised);
+
+    auto* clipboard = new QGroupBox(QStringLiteral("Clipboard options"), this);
+    clipboard->setObjectName(QStringLiteral("clipboardOptions"));
+    auto* clipboardLayout = new QHBoxLayout(clipboard);
+    clipboardLayout->addWidget(m_clearClipboard);
+    clipboardLayout->addWidget(m_clipboardSeconds);
+    clipboardLayout->addWidget(secondsLabel);
+    clipboardLayout->addStretch(1);
 
     auto* confirmation = new QGroupBox(QStringLiteral("Confirmation options"), this);
     confirmation->setObjectName(QStringLiteral("confirmationOptions"));
@@ -68,6 +99,7 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(password);
+    layout->addWidget(clipboard);
     layout->addWidget(confirmation);
     layout->addStretch(1);
 
@@ -76,6 +108,10 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
     connect(m_minutes, &QLineEdit::textChanged, this, &OptionsPage::changed);
     connect(m_promptForUnlockPassword, &QCheckBox::clicked, this, &OptionsPage::changed);
     connect(m_securityRecommendations, &QCheckBox::clicked, this, &OptionsPage::changed);
+    connect(m_lockOnScreenLock, &QCheckBox::clicked, this, &OptionsPage::changed);
+    connect(m_lockWhenMinimised, &QCheckBox::clicked, this, &OptionsPage::changed);
+    connect(m_clearClipboard, &QCheckBox::clicked, this, &SecurityPage::clearClipboardClicked);
+    connect(m_clipboardSeconds, &QSpinBox::valueChanged, this, &OptionsPage::changed);
 }
 
 QString SecurityPage::title() const
@@ -95,6 +131,9 @@ void SecurityPage::apply()
     m_settings.promptForUnlockPassword = m_promptForUnlockPassword->isChecked();
     m_settings.lockAfter = m_lockAfter->isChecked();
     m_settings.lockInterval = intervalFromMinutesText(m_minutes->text(), m_settings.lockInterval);
+    m_settings.lockOnScreenLock = m_lockOnScreenLock->isChecked();
+    m_settings.lockWhenMinimised = m_lockWhenMinimised->isChecked();
+    m_settings.clearClipboardSeconds = m_clearClipboard->isChecked() ? m_clipboardSeconds->value() : 0;
     if (m_mainWindow)
         Activity::instance().restartIdleTimer();
     SettingsStore store;
@@ -131,6 +170,12 @@ qint32 SecurityPage::intervalFromMinutesText(const QString& text, qint32 current
 void SecurityPage::lockAfterClicked()
 {
     m_minutes->setEnabled(m_lockAfter->isChecked());
+    emit changed();
+}
+
+void SecurityPage::clearClipboardClicked()
+{
+    m_clipboardSeconds->setEnabled(m_clearClipboard->isChecked());
     emit changed();
 }
 

@@ -6,9 +6,11 @@
 
 class QCheckBox;
 class QLineEdit;
+class QSpinBox;
 struct Settings;
 
-// "Security": the unlock password, the file's key, the idle lock and the recommendations.
+// "Security": the unlock password, the file's key, the idle lock, locking with the session, the
+// clipboard and the recommendations.
 class SecurityPage : public OptionsPage
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
 
 private:
     void lockAfterClicked();
+    void clearClipboardClicked();
     void encryptClicked();
 
     Settings& m_settings;
@@ -42,5 +45,9 @@ private:
     QCheckBox* m_encryptFileWithPassword;
     QCheckBox* m_lockAfter;
     QLineEdit* m_minutes;
+    QCheckBox* m_lockOnScreenLock;
+    QCheckBox* m_lockWhenMinimised;
+    QCheckBox* m_clearClipboard;
+    QSpinBox* m_clipboardSeconds;
     QCheckBox* m_securityRecommendations;
 };

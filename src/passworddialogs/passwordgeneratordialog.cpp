@@ -53,6 +53,7 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(const GeneratorOptions& options
     m_wordsSpin->setObjectName(QStringLiteral("wordsSpin"));
     m_wordsSpin->setRange(PassPhraseRules::MinimumWords, PassPhraseRules::MaximumWords);
     m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    m_passwordEdit->setAccessibleName(QStringLiteral("Generated password"));
     m_passwordEdit->setReadOnly(true);
     // Look-alikes are told apart best in a fixed-width face.
     m_passwordEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -28,6 +28,7 @@ PasswordRequiredDialog::PasswordRequiredDialog(const Settings& settings, bool ch
 {
     // The prompt's line breaks are CR LF; the area wants plain line feeds.
     m_promptArea->setObjectName(QStringLiteral("promptArea"));
+    m_promptArea->setAccessibleName(QStringLiteral("Prompt"));
     m_promptArea->setReadOnly(true);
     m_promptArea->setFrameShape(QFrame::NoFrame);
     m_promptArea->viewport()->setAutoFillBackground(false);

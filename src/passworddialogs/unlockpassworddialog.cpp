@@ -1,11 +1,14 @@
 #include "passworddialogs/unlockpassworddialog.h"
 
 #include "document/texts.h"
+#include "passworddialogs/passwordgeneratordialog.h"
 #include "passworddialogs/recommendationdialog.h"
+#include "passworddialogs/strengthline.h"
 #include "security/secretwipe.h"
 #include "services/activity.h"
 #include "services/messageservice.h"
 #include "services/settings.h"
+#include "widgets/modaldialogs.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,7 +28,8 @@ const QString NoPasswordQuestion = QStringLiteral("\nDo you want to continue wit
 UnlockPasswordDialog::UnlockPasswordDialog(const Settings& settings, bool warnOnCancel, QWidget* parent)
     : BrandedDialog(QStyle::SP_MessageBoxInformation, QStringLiteral("Unlock Password"), parent),
       m_settings(settings), m_warnOnCancel(warnOnCancel), m_passwordEdit(new QLineEdit(this)),
-      m_verifyEdit(new QLineEdit(this)), m_ok(new QPushButton(QStringLiteral("OK"), this)),
+      m_verifyEdit(new QLineEdit(this)), m_generate(new QPushButton(QStringLiteral("Generate..."), this)),
+      m_strength(new StrengthLine(this)), m_ok(new QPushButton(QStringLiteral("OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     auto* text = new QLabel(QStringLiteral("It is recommended that you create an unlock password.  "
@@ -47,9 +51,18 @@ UnlockPasswordDialog::UnlockPasswordDialog(const Settings& settings, bool warnOn
     auto* verifyLabel = new QLabel(QStringLiteral("Verify:"), group);
     verifyLabel->setObjectName(QStringLiteral("verifyLabel"));
     verifyLabel->setBuddy(m_verifyEdit);
+    m_generate->setObjectName(QStringLiteral("generateButton"));
+    m_generate->setAutoDefault(false);
+    m_strength->setObjectName(QStringLiteral("strengthLine"));
+    m_strength->follow(m_passwordEdit);
+    auto* passwordLine = new QHBoxLayout;
+    passwordLine->addWidget(m_passwordEdit, 1);
+    passwordLine->addWidget(m_generate);
     auto* form = new QFormLayout(group);
-    form->addRow(passwordLabel, m_passwordEdit);
+    form->addRow(passwordLabel, passwordLine);
     form->addRow(verifyLabel, m_verifyEdit);
+    form->addRow(QString(), m_strength);
+    connect(m_generate, &QPushButton::clicked, this, &UnlockPasswordDialog::generate);
 
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
@@ -68,6 +81,8 @@ UnlockPasswordDialog::UnlockPasswordDialog(const Settings& settings, bool warnOn
     setTabOrder(m_passwordEdit, m_verifyEdit);
     setTabOrder(m_verifyEdit, m_ok);
     setTabOrder(m_ok, m_cancel);
+    // Last, so the boxes and buttons keep the order users know.
+    setTabOrder(m_cancel, m_generate);
     m_passwordEdit->setFocus();
 }
 
@@ -86,6 +101,18 @@ void UnlockPasswordDialog::showEvent(QShowEvent* event)
 QWidget* UnlockPasswordDialog::mainWindow() const
 {
     return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
+void UnlockPasswordDialog::generate()
+{
+    PasswordGeneratorDialog generator({}, this);
+    if (ModalDialogs::run(generator) != QDialog::Accepted || generator.password().isEmpty())
+        return;
+    // The generator showed it; both boxes take it, so nobody has to type it blind to verify.
+    const QString password = QString::fromUtf8(generator.password().view());
+    m_passwordEdit->setText(password);
+    m_verifyEdit->setText(password);
+    m_ok->setFocus();
 }
 
 void UnlockPasswordDialog::accept()

@@ -6,10 +6,12 @@
 
 class QLineEdit;
 class QPushButton;
+class StrengthLine;
 struct Settings;
 
 // "Unlock Password": a new unlock password, typed twice. It hands the password to the caller and
-// never sets it itself. Its parent is the main window, which recommendations need.
+// never sets it itself. Its parent is the main window, which recommendations need. Generate...
+// fills both boxes from the password generator; a line under them rates the password.
 class UnlockPasswordDialog : public BrandedDialog
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
     const QByteArray& password() const { return m_password; }
     bool warnOnCancel() const { return m_warnOnCancel; }
 
+    StrengthLine* strengthLine() const { return m_strength; }
+
     void accept() override;
     void reject() override;
 
@@ -32,6 +36,7 @@ protected:
 
 private:
     QWidget* mainWindow() const;
+    void generate();
 
     const Settings& m_settings;
     bool m_warnOnCancel;
@@ -39,6 +44,8 @@ private:
     QByteArray m_verify;
     QLineEdit* m_passwordEdit;
     QLineEdit* m_verifyEdit;
+    QPushButton* m_generate;
+    StrengthLine* m_strength;
     QPushButton* m_ok;
     QPushButton* m_cancel;
 };

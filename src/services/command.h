@@ -20,6 +20,12 @@ enum class CommandId {
     EditFind,
     EditFindNext,
     ChangePassword,
+    // Edit: copying a record's texts to the clipboard
+    CopyUserName,
+    CopyPassword,
+    CopyNotes,
+    CopyName,
+    CopyKey,
     // New (and the toolbar's Add folder / Add record)
     CreateFolder,
     AddRecord,

@@ -24,6 +24,10 @@
 //   "Options"  "SecurityRecommendations"  integer, 0 off, non-zero on    securityRecommendations
 //   "Options"  "EncryptFileWithPassword"  integer, 0 off, non-zero on    encryptFileWithPassword
 //   "Options"  "PromptForUnlockPassword"  integer, 0 off, non-zero on    promptForUnlockPassword
+//   "Options"  "ClearClipboardSeconds"    integer, seconds, 0 off; read  clearClipboardSeconds
+//                                         as 0 to an hour
+//   "Options"  "LockOnScreenLock"         integer, 0 off, non-zero on    lockOnScreenLock
+//   "Options"  "LockWhenMinimised"        integer, 0 off, non-zero on    lockWhenMinimised
 //   "Tip"      "StartUp"                  integer, 0 on, non-zero off    tipOfTheDay (shared with the
 //                                                                        tip dialog, hence inverted)
 //
@@ -35,6 +39,7 @@ const QString TipSection = QStringLiteral("Tip");
 const QString TipStartUpValue = QStringLiteral("StartUp");
 const QString DefaultFileNameValue = QStringLiteral("DefaultFileName");
 const QString LockIntervalValue = QStringLiteral("LockInterval");
+const QString ClearClipboardValue = QStringLiteral("ClearClipboardSeconds");
 
 struct FlagKey
 {
@@ -53,6 +58,8 @@ constexpr FlagKey FlagKeys[] = {
     {"SecurityRecommendations", &Settings::securityRecommendations},
     {"EncryptFileWithPassword", &Settings::encryptFileWithPassword},
     {"PromptForUnlockPassword", &Settings::promptForUnlockPassword},
+    {"LockOnScreenLock", &Settings::lockOnScreenLock},
+    {"LockWhenMinimised", &Settings::lockWhenMinimised},
 };
 
 } // namespace
@@ -70,6 +77,9 @@ void Settings::load(const SettingsStore& store)
     }
     defaultFileName = store.readString(OptionsSection, DefaultFileNameValue, defaultFileName);
     lockInterval = usableLockInterval(store.readInt(OptionsSection, LockIntervalValue, lockInterval));
+    clearClipboardSeconds =
+        std::clamp(store.readInt(OptionsSection, ClearClipboardValue, clearClipboardSeconds), 0,
+                   MaximumClearClipboardSeconds);
     tipOfTheDay = store.readInt(TipSection, TipStartUpValue, tipOfTheDay ? 0 : 1) == 0;
 }
 
@@ -86,6 +96,7 @@ void Settings::save(SettingsStore& store) const
         store.writeInt(OptionsSection, QString::fromLatin1(flag.value), this->*flag.member ? 1 : 0);
     store.writeString(OptionsSection, DefaultFileNameValue, defaultFileName);
     store.writeInt(OptionsSection, LockIntervalValue, lockInterval);
+    store.writeInt(OptionsSection, ClearClipboardValue, clearClipboardSeconds);
     store.writeInt(TipSection, TipStartUpValue, tipOfTheDay ? 0 : 1);
     // Options take effect the moment they are applied, so they reach the disk at once too.
     store.sync();

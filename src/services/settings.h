@@ -21,11 +21,17 @@ struct Settings
     bool securityRecommendations = true;
     bool encryptFileWithPassword = true;
     bool promptForUnlockPassword = true;
+    // Seconds a copied password or key stays on the clipboard; 0 leaves it there.
+    qint32 clearClipboardSeconds = DefaultClearClipboardSeconds;
+    bool lockOnScreenLock = true;
+    bool lockWhenMinimised = false;
 
     // Kept inside the document file only; never written to the store.
     QByteArray unlockPassword;
 
     static constexpr qint32 DefaultLockInterval = 600000;
+    static constexpr qint32 DefaultClearClipboardSeconds = 10;
+    static constexpr qint32 MaximumClearClipboardSeconds = 3600;
     static constexpr qint32 MillisecondsPerMinute = 60000;
     // The shortest lock interval: less would lock the records again right after each unlock.
     static constexpr qint32 MinimumLockInterval = MillisecondsPerMinute;

@@ -6,6 +6,7 @@
 #include "services/messageservice.h"
 #include "widgets/autocompletecombo.h"
 #include "widgets/dialogsize.h"
+#include "widgets/fieldlabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,11 +30,11 @@ AddRecordDialog::AddRecordDialog(const HierarchyModel& model, QWidget* parent)
 
     auto* folderLabel = new QLabel(QStringLiteral("Folder Name:"), this);
     folderLabel->setObjectName(QStringLiteral("folderNameLabel"));
-    folderLabel->setBuddy(m_folderCombo);
+    attachLabel(*folderLabel, *m_folderCombo);
     m_folderCombo->setObjectName(QStringLiteral("folderCombo"));
     auto* recordLabel = new QLabel(QStringLiteral("New Record Name:"), this);
     recordLabel->setObjectName(QStringLiteral("recordNameLabel"));
-    recordLabel->setBuddy(m_recordEdit);
+    attachLabel(*recordLabel, *m_recordEdit);
     m_recordEdit->setObjectName(QStringLiteral("recordNameEdit"));
 
     m_ok->setObjectName(QStringLiteral("okButton"));

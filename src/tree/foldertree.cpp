@@ -40,6 +40,7 @@ TreeContextMenus::Level levelOf(const HierarchyModel& model, const QModelIndex& 
 FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_menus(new TreeContextMenus(this))
 {
     setObjectName(QStringLiteral("folderTree"));
+    setAccessibleName(QStringLiteral("Folders and records"));
     setHeaderHidden(true);
     // Every row is as high as the first: the view never measures the rows it does not show.
     setUniformRowHeights(true);
@@ -60,6 +61,7 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_menus(new TreeCon
 
     m_lock.setLockSound([this] { playLockSound(); });
     m_commands.setLockedQuery([this] { return isLocked(); });
+    m_copy.setLockedQuery([this] { return isLocked(); });
     // The user's gestures that open or close the root go through the lock.
     m_rootGuard = std::make_unique<RootExpansionGuard>(*this, m_lock);
 }
@@ -222,9 +224,24 @@ QMenu* FolderTree::contextMenuFor(const QModelIndex& item)
     for (QAction* action : menu->actions()) {
         if (action->isSeparator())
             continue;
+        const auto id = action->data().value<CommandId>();
         CommandState state;
-        updateCommand(action->data().value<CommandId>(), state);
+        updateCommand(id, state);
         action->setEnabled(state.enabled);
+        // A record's menu offers only the copy commands of its own kind.
+        if (RecordCopyCommands::recordKindFor(id) != 0)
+            action->setVisible(m_copy.appliesTo(id, item));
+    }
+    // A separator shows only with something shown after it.
+    QAction* separator = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            separator = action;
+            separator->setVisible(false);
+        } else if (separator && action->isVisible()) {
+            separator->setVisible(true);
+            separator = nullptr;
+        }
     }
     return menu;
 }
@@ -264,6 +281,12 @@ void FolderTree::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // In the tree Ctrl+C copies the selected record's password, not the item's label.
+    if (event->matches(QKeySequence::Copy)) {
+        emit commandRequested(CommandId::CopyPassword);
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 
@@ -271,12 +294,12 @@ void FolderTree::keyPressEvent(QKeyEvent* event)
 
 bool FolderTree::handleCommand(CommandId id)
 {
-    return m_commands.handleCommand(id) || m_lock.handleCommand(id);
+    return m_commands.handleCommand(id) || m_copy.handleCommand(id) || m_lock.handleCommand(id);
 }
 
 bool FolderTree::updateCommand(CommandId id, CommandState& state)
 {
-    return m_lock.updateCommand(id, state);
+    return m_copy.updateCommand(id, state) || m_lock.updateCommand(id, state);
 }
 
 // ---- label editing ------------------------------------------------------------------------------

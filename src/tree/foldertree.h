@@ -3,6 +3,7 @@
 #include "document/hierarchymodel.h"
 #include "services/command.h"
 #include "tips/locksound.h"
+#include "tree/recordcopycommands.h"
 #include "tree/recordlock.h"
 #include "tree/treecommands.h"
 #include "tree/treecontextmenus.h"
@@ -74,6 +75,8 @@ public:
     RecordLock& recordLock() { return m_lock; }
     // The editing commands, whichever way they are chosen.
     TreeCommands& treeCommands() { return m_commands; }
+    // Copy User Name, Copy Password and the other copy commands; Ctrl+C here is Copy Password.
+    RecordCopyCommands& copyCommands() { return m_copy; }
 
     // Starts editing an item's label in place (the Rename commands, a new record).
     using QTreeView::edit;
@@ -124,6 +127,7 @@ private:
     LockSound m_lockSound;
     RecordLock m_lock{*this};
     TreeCommands m_commands{*this};
+    RecordCopyCommands m_copy{*this};
     // Goes before the tree is torn down, and before the lock it asks.
     std::unique_ptr<RootExpansionGuard> m_rootGuard;
     int m_formNumber = FormMain;

@@ -19,8 +19,15 @@ TreeContextMenus::TreeContextMenus(QWidget* owner) : QObject(owner)
     m_folder = build(owner, {{"&New Record\t Alt+INS", CommandId::NewRecord},
                              {"&Rename\tF2", CommandId::RenameFolder},
                              {"&Delete\tAlt+DEL", CommandId::DeleteFolder}});
-    m_record = build(
-        owner, {{"&Rename\tF2", CommandId::RenameRecord}, {"&Delete\tAlt+DEL", CommandId::DeleteRecord}});
+    // The copy commands of the other kind of record are hidden when the menu pops up.
+    m_record = build(owner, {{"&Rename\tF2", CommandId::RenameRecord},
+                             {"&Delete\tAlt+DEL", CommandId::DeleteRecord},
+                             {Separator, CommandId::RenameRecord},
+                             {"Copy &User Name\tCtrl+B", CommandId::CopyUserName},
+                             {"Copy &Password\tCtrl+C", CommandId::CopyPassword},
+                             {"Copy N&otes", CommandId::CopyNotes},
+                             {"Copy Na&me", CommandId::CopyName},
+                             {"Copy &Key", CommandId::CopyKey}});
     action(Level::Root, CommandId::CreateFolder)->setStatusTip(QStringLiteral("Create a new folder"));
 }
 

@@ -15,6 +15,7 @@
 #include "mainwindow/document.h"
 #include "mainwindow/idlelocktimer.h"
 #include "mainwindow/mainwindow.h"
+#include "passworddialogs/strengthline.h"
 #include "services/settings.h"
 #include "tree/addrecorddialog.h"
 #include "tree/foldertree.h"
@@ -155,6 +156,9 @@ private slots:
     void hiddenFormsKeepNoTexts();
     void commandsRecheckAfterIdleLock_data();
     void commandsRecheckAfterIdleLock();
+    void generatedPasswordGoesToItsRecord_data();
+    void generatedPasswordGoesToItsRecord();
+    void strengthLineRatesTheEntry();
 
 private:
     MainWindow& frame() { return *m_frame; }
@@ -529,6 +533,98 @@ void TestFormEditing::commandsRecheckAfterIdleLock()
     QCOMPARE(frame().recordPane()->formNumber(), int(FormMain));
     QCOMPARE(recordsOf(model()), startingRecords());
     QVERIFY(!model().isModified());
+}
+
+// ---- the password generator ---------------------------------------------------------------------
+
+// What happens while the generator is open, before its button is clicked.
+enum class WhileGenerating { Nothing, IdleLock, Cancel };
+
+void TestFormEditing::generatedPasswordGoesToItsRecord_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("meanwhile");
+    QTest::newRow("Work, password hidden") << "Mail/Work" << int(WhileGenerating::Nothing);
+    QTest::newRow("Bank, no password yet") << "Mail/Bank" << int(WhileGenerating::Nothing);
+    QTest::newRow("Shop, the prompt's word") << "Mail/Shop" << int(WhileGenerating::Nothing);
+    QTest::newRow("Work, cancelled") << "Mail/Work" << int(WhileGenerating::Cancel);
+    QTest::newRow("Work, locked meanwhile") << "Mail/Work" << int(WhileGenerating::IdleLock);
+}
+
+// Use writes the generated password into the record the form was loaded from, as typing would,
+// and into nothing else; then it is saved and read back.
+void TestFormEditing::generatedPasswordGoesToItsRecord()
+{
+    QFETCH(QString, record);
+    QFETCH(int, meanwhile);
+    clickInTree(item(record));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormPass));
+    QPushButton* generate = passwordForm().generateButton();
+    QVERIFY(generate->isVisible());
+    QCOMPARE(generate->text(), QStringLiteral("Generate..."));
+
+    QString generated;
+    m_dialogs->drive([&](QDialog& dialog) {
+        if (QString::fromLatin1(dialog.metaObject()->className()) != u"PasswordGeneratorDialog")
+            return int(QDialog::Rejected);
+        ScriptedDialogs::showModally(dialog);
+        generated = dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->text();
+        if (WhileGenerating(meanwhile) == WhileGenerating::IdleLock)
+            idleLock();
+        const bool use = WhileGenerating(meanwhile) != WhileGenerating::Cancel;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(use ? QStringLiteral("useButton")
+                                                             : QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+        return dialog.result();
+    });
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QCOMPARE(m_dialogs->types(), QStringList({"PasswordGeneratorDialog"}));
+    QCOMPARE(generated.size(), 20);
+
+    Records expected = startingRecords();
+    if (WhileGenerating(meanwhile) == WhileGenerating::Nothing) {
+        expected[record][1] = generated.toUtf8();
+        QVERIFY(passwordForm().isPasswordShown());
+        QCOMPARE(passwordForm().field(PasswordForm::Password)->text(), generated);
+        QVERIFY(passwordForm().strengthLine()->strength().has_value());
+        QVERIFY(model().isModified());
+    } else {
+        QVERIFY(!model().isModified());
+    }
+    QCOMPARE(recordsOf(model()), expected);
+    if (WhileGenerating(meanwhile) == WhileGenerating::IdleLock) {
+        QVERIFY(tree().isLocked());
+        m_prompts->typePassword(UnlockPassword);
+        QVERIFY(frame().executeCommand(CommandId::Unlock));
+    }
+    QVERIFY(frame().executeCommand(CommandId::FileSave));
+    QCOMPARE(readDocument(m_path), expected);
+}
+
+// The line under the password rates the entry only: nothing for a hidden password or the prompt.
+void TestFormEditing::strengthLineRatesTheEntry()
+{
+    StrengthLine* line = passwordForm().strengthLine();
+    clickInTree(item("Mail/Work"));
+    QVERIFY(!passwordForm().isPasswordShown());
+    QVERIFY(line->text().isEmpty());
+    QTest::mouseClick(passwordForm().showHideButton(), Qt::LeftButton);
+    QVERIFY(passwordForm().isPasswordShown());
+    QCOMPARE(line->text(), StrengthLine::describe(*line->strength()));
+    const double shownBits = line->strength()->entropyBits;
+
+    QWidget* field = passwordForm().field(PasswordForm::Password)->control();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("Zq9#vT"));
+    QVERIFY(line->strength()->entropyBits > shownBits);
+    QCOMPARE(model().recordData(item("Mail/Work"))->text2, QByteArray("s3cretZq9#vT"));
+
+    // An empty record shows the prompt in the field, which is no password to rate.
+    clickInTree(item("Mail/Bank"));
+    QVERIFY(passwordForm().field(PasswordForm::Password)->isShowingPrompt());
+    QVERIFY(line->text().isEmpty());
+    model().setModified(false);
 }
 
 QTEST_MAIN(TestFormEditing)

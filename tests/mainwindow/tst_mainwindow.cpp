@@ -183,11 +183,22 @@ void TestMainWindow::menus_data()
                                        {"Recent File", "", "Recent File"},
                                        separator,
                                        {"E&xit", "Quit the application; prompts to save documents", "Exit"}};
-    QTest::newRow("Edit") << "&Edit"
-                          << MenuItems{{"&Find...\tAlt+F3, Ctrl+F", "Find record or folder", "Find"},
-                                       {"Find &Next...\tF3", "Find next", "Find next"},
-                                       separator,
-                                       {"&Change Password ...", "Change password", "Change password"}};
+    QTest::newRow("Edit")
+        << "&Edit"
+        << MenuItems{{"&Find...\tAlt+F3, Ctrl+F", "Find record or folder", "Find"},
+                     {"Find &Next...\tF3", "Find next", "Find next"},
+                     separator,
+                     {"&Change Password ...", "Change password", "Change password"},
+                     separator,
+                     {"Copy &User Name\tCtrl+B", "Copy the user name of the selected record to the clipboard",
+                      "Copy User Name"},
+                     {"Copy &Password\tCtrl+C", "Copy the password of the selected record to the clipboard",
+                      "Copy Password"},
+                     {"Copy N&otes", "Copy the notes of the selected record to the clipboard", "Copy Notes"},
+                     {"Copy Na&me", "Copy the registration name of the selected record to the clipboard",
+                      "Copy Name"},
+                     {"Copy &Key", "Copy the registration code of the selected record to the clipboard",
+                      "Copy Key"}};
     QTest::newRow("New") << "&New"
                          << MenuItems{{"&Folder...", "Create a new folder", "Create a new folder"},
                                       {"&Record...", "Add a new record to folder", "Add a new record"}};
@@ -256,6 +267,9 @@ void TestMainWindow::shortcuts()
         {CommandId::FileSave, QKeySequence(Qt::CTRL | Qt::Key_S), "Save the active document"},
         {CommandId::EditFind, QKeySequence(Qt::ALT | Qt::Key_F3), "Find record or folder"},
         {CommandId::EditFindNext, QKeySequence(Qt::Key_F3), "Find next"},
+        {CommandId::HelpContents, QKeySequence(Qt::Key_F1), "Help topics"},
+        {CommandId::CopyUserName, QKeySequence(Qt::CTRL | Qt::Key_B),
+         "Copy the user name of the selected record to the clipboard"},
         {CommandId::InsertNew, QKeySequence(Qt::ALT | Qt::Key_Insert), "Insert new"},
         {CommandId::DeleteItem, QKeySequence(Qt::ALT | Qt::Key_Delete), "Delete"},
         {CommandId::NextPane, QKeySequence(Qt::Key_F6), "Switch to the next window pane"},
@@ -271,6 +285,8 @@ void TestMainWindow::shortcuts()
     }
     QCOMPARE(actions.action(CommandId::EditFind)->shortcuts(),
              QList<QKeySequence>({QKeySequence(Qt::ALT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)}));
+    // Ctrl+C belongs to the focused widget: the tree copies the password, a text field its selection.
+    QVERIFY(actions.action(CommandId::CopyPassword)->shortcuts().isEmpty());
 }
 
 void TestMainWindow::toolbar()

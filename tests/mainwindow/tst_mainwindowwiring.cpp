@@ -317,6 +317,7 @@ void TestFrameWiring::helpCommandsOpenTheirTopics_data()
     QTest::addColumn<bool>("navigation");
     QTest::addColumn<QString>("tab");
     QTest::newRow("Contents") << int(CommandId::HelpContents) << "/doc/index.html" << true << "Contents";
+    QTest::newRow("F1 in the tree") << -1 << "/doc/index.html" << true << "Contents";
     QTest::newRow("Index") << int(CommandId::HelpIndex) << "/doc/index.html" << true << "Index";
     QTest::newRow("View License") << int(CommandId::ViewLicense) << "/doc/license.html" << false
                                   << "Contents";
@@ -331,7 +332,13 @@ void TestFrameWiring::helpCommandsOpenTheirTopics()
     // The help file built beside the program.
     QVERIFY(QFileInfo::exists(ProgramFiles::current().helpFilePath()));
     makeFrame();
-    QVERIFY(frame().executeCommand(CommandId(command)));
+    if (command < 0) {
+        QApplication::setActiveWindow(m_frame.get());
+        frame().folderTree()->setFocus();
+        QTest::keyClick(frame().folderTree(), Qt::Key_F1);
+    } else {
+        QVERIFY(frame().executeCommand(CommandId(command)));
+    }
     HelpWindow* window = HelpWindow::current();
     QVERIFY(window);
     QVERIFY(window->isVisible());

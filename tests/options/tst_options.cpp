@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +114,8 @@ private slots:
     void onlyShownPagesApply();
     void cancelKeepsEarlierApply();
     void tipFlagFollowsStore();
+    void sessionAndClipboardRoundTrip_data();
+    void sessionAndClipboardRoundTrip();
     void securityApplyRestartsIdleTimer_data();
     void securityApplyRestartsIdleTimer();
     void f1OpensPageHelp();
@@ -153,7 +156,8 @@ void TestOptions::sheetAndDefaults()
         {"confirmDeleteFolder", true}, {"confirmDeleteRecord", true},     {"tipOfTheDay", true},
         {"reloadLastFile", true},      {"loadDefaultFile", false},        {"useSoundEffects", true},
         {"showToolbarBitmap", true},   {"promptForUnlockPassword", true}, {"encryptFileWithPassword", true},
-        {"lockAfter", false},          {"securityRecommendations", true}};
+        {"lockAfter", false},          {"securityRecommendations", true}, {"lockOnScreenLock", true},
+        {"lockWhenMinimised", false},  {"clearClipboard", true}};
     for (const auto& [name, checked] : boxes)
         QVERIFY2(sheet.box(name)->isChecked() == checked, name);
 
@@ -172,7 +176,10 @@ void TestOptions::sheetAndDefaults()
     };
     QCOMPARE(groups(sheet.dialog->generalPage()),
              QStringList({"Confirmation options", "Startup options", "Miscellaneous settings"}));
-    QCOMPARE(groups(sheet.dialog->securityPage()), QStringList({"Password options", "Confirmation options"}));
+    QCOMPARE(groups(sheet.dialog->securityPage()),
+             QStringList({"Password options", "Clipboard options", "Confirmation options"}));
+    QCOMPARE(child<QSpinBox>(*sheet.dialog, "clipboardSeconds")->value(), 10);
+    QVERIFY(child<QSpinBox>(*sheet.dialog, "clipboardSeconds")->isEnabled());
 }
 
 void TestOptions::toolTips_data()
@@ -207,6 +214,13 @@ void TestOptions::toolTips_data()
                                 << "Lock after inactivity";
     QTest::newRow("minutes") << "minutes"
                              << "";
+    QTest::newRow("screen lock")
+        << "lockOnScreenLock"
+        << "Lock when the screen or the session locks, or the computer goes to sleep";
+    QTest::newRow("minimised") << "lockWhenMinimised"
+                               << "Lock when the window is minimised";
+    QTest::newRow("clipboard") << "clearClipboard"
+                               << "Take copied passwords and keys off the clipboard";
 }
 
 void TestOptions::toolTips()
@@ -413,6 +427,61 @@ void TestOptions::encryptRecommendation()
     clickBox(sheet.box("encryptFileWithPassword"));
     QCOMPARE(prompts.asked().size(), shown ? 1 : 0);
     QVERIFY(settings.encryptFileWithPassword);
+}
+
+void TestOptions::sessionAndClipboardRoundTrip_data()
+{
+    QTest::addColumn<bool>("screenLock");
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<int>("seconds"); // 0: "Clear clipboard after" unchecked
+    QTest::newRow("defaults kept") << true << false << 10;
+    QTest::newRow("both locks flipped, 45 s") << false << true << 45;
+    QTest::newRow("clearing off") << true << true << 0;
+    QTest::newRow("one second") << false << false << 1;
+}
+
+// What the boxes say reaches the settings and the store, and a sheet opened again shows it.
+void TestOptions::sessionAndClipboardRoundTrip()
+{
+    QFETCH(bool, screenLock);
+    QFETCH(bool, minimised);
+    QFETCH(int, seconds);
+    Settings settings;
+    {
+        Sheet sheet(settings);
+        sheet.showSecurity();
+        if (sheet.box("lockOnScreenLock")->isChecked() != screenLock)
+            clickBox(sheet.box("lockOnScreenLock"));
+        if (sheet.box("lockWhenMinimised")->isChecked() != minimised)
+            clickBox(sheet.box("lockWhenMinimised"));
+        auto* spin = child<QSpinBox>(*sheet.dialog, "clipboardSeconds");
+        if (seconds == 0) {
+            clickBox(sheet.box("clearClipboard"));
+            QVERIFY(!spin->isEnabled());
+        } else {
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(seconds));
+            QCOMPARE(spin->value(), seconds);
+        }
+        QTest::mouseClick(sheet.button("ok"), Qt::LeftButton);
+    }
+    const Settings stored = storedSettings();
+    for (const Settings* s : {static_cast<const Settings*>(&settings), &stored}) {
+        QCOMPARE(s->lockOnScreenLock, screenLock);
+        QCOMPARE(s->lockWhenMinimised, minimised);
+        QCOMPARE(s->clearClipboardSeconds, seconds);
+    }
+
+    Settings reloaded = storedSettings();
+    Sheet again(reloaded);
+    again.showSecurity();
+    QCOMPARE(again.box("lockOnScreenLock")->isChecked(), screenLock);
+    QCOMPARE(again.box("lockWhenMinimised")->isChecked(), minimised);
+    QCOMPARE(again.box("clearClipboard")->isChecked(), seconds > 0);
+    auto* spin = child<QSpinBox>(*again.dialog, "clipboardSeconds");
+    QCOMPARE(spin->isEnabled(), seconds > 0);
+    // Switched off, the box offers the usual period again.
+    QCOMPARE(spin->value(), seconds > 0 ? seconds : 10);
 }
 
 void TestOptions::okAppliesGeneralAndSaves()

@@ -65,6 +65,9 @@ run_cases() {
     expect "" quillory-cli show a.qly --json Web ''
     expect "a.qly b.txt my doc.qly sub" quillory-cli import --from csv new.qly ''
     expect "" quillory-cli info a.qly ''
+    expect "a.qly my doc.qly sub" quillory-cli merge a.qly ''
+    expect "a.qly b.txt my doc.qly sub" quillory-cli merge a.qly b.qly -o ''
+    expect "" quillory-cli merge a.qly b.qly ''
     # After "--" a word with a dash is an argument.
     expect "" quillory-cli ls -- --
     expect "" quillory-cli nosuchcommand ''

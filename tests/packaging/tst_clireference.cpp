@@ -65,6 +65,9 @@ void TestCliReference::valueKind_data()
     QTest::newRow("FILE2") << "FILE2" << ValueKind::Document;
     QTest::newRow("OUT.qly") << "OUT.qly" << ValueKind::Document;
     QTest::newRow("NEW.QLY") << "NEW.QLY" << ValueKind::Document;
+    QTest::newRow("BASE") << "BASE" << ValueKind::Document;
+    QTest::newRow("OTHER") << "OTHER" << ValueKind::Document;
+    QTest::newRow("OTHERS") << "OTHERS" << ValueKind::Word;
     QTest::newRow("IN") << "IN" << ValueKind::File;
     QTest::newRow("OUT") << "OUT" << ValueKind::File;
     QTest::newRow("FOLDER") << "FOLDER" << ValueKind::Word;

@@ -1,12 +1,15 @@
 #include "document/texts.h"
 #include "passworddialogs/dialogprompthandler.h"
+#include "passworddialogs/passwordgeneratordialog.h"
 #include "passworddialogs/passwordrequireddialog.h"
 #include "passworddialogs/recommendationdialog.h"
+#include "passworddialogs/strengthline.h"
 #include "passworddialogs/unlockpassworddialog.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
 #include "services/activity.h"
 #include "services/settings.h"
+#include "widgets/modaldialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,6 +122,8 @@ private slots:
     void unlockPasswordLayout();
     void unlockPasswordOk_data();
     void unlockPasswordOk();
+    void unlockPasswordGenerate_data();
+    void unlockPasswordGenerate();
     void unlockPasswordCancel_data();
     void unlockPasswordCancel();
     void recommendationDialog();
@@ -404,7 +409,8 @@ void TestPasswordDialogs::unlockPasswordLayout()
     QCOMPARE(child<QPushButton>(dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
 
     QCOMPARE(QApplication::focusWidget(), password);
-    for (const char* next : {"verifyEdit", "okButton", "cancelButton"}) {
+    QVERIFY(child<StrengthLine>(dialog, "strengthLine")->text().isEmpty());
+    for (const char* next : {"verifyEdit", "okButton", "cancelButton", "generateButton"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(dialog, next));
     }
@@ -526,6 +532,50 @@ void TestPasswordDialogs::unlockPasswordOk()
         QCOMPARE(second->text(), verifyLeft);
     }
     QVERIFY(settings.unlockPassword.isEmpty());
+}
+
+void TestPasswordDialogs::unlockPasswordGenerate_data()
+{
+    QTest::addColumn<bool>("use");
+    QTest::newRow("Use") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// Generate... fills both boxes with what the generator showed; its Cancel leaves them alone.
+void TestPasswordDialogs::unlockPasswordGenerate()
+{
+    QFETCH(bool, use);
+    const Settings settings;
+    UnlockPasswordDialog dialog(settings);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(child<QLineEdit>(dialog, "passwordEdit"), QStringLiteral("abc"));
+    QVERIFY(child<StrengthLine>(dialog, "strengthLine")->text().startsWith(QStringLiteral("Strength: ")));
+
+    QString generated;
+    QStringList shown;
+    const ScopedModalRunner runner([&](QDialog& opened) {
+        shown << QString::fromLatin1(opened.metaObject()->className());
+        opened.show();
+        generated = opened.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->text();
+        QTest::mouseClick(opened.findChild<QPushButton*>(use ? QStringLiteral("useButton")
+                                                             : QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+        return opened.result();
+    });
+    QTest::mouseClick(child<QPushButton>(dialog, "generateButton"), Qt::LeftButton);
+    QCOMPARE(shown, QStringList({"PasswordGeneratorDialog"}));
+    QCOMPARE(generated.size(), PasswordRules::DefaultLength);
+    const QString expected = use ? generated : QStringLiteral("abc");
+    QCOMPARE(child<QLineEdit>(dialog, "passwordEdit")->text(), expected);
+    QCOMPARE(child<QLineEdit>(dialog, "verifyEdit")->text(), use ? generated : QString());
+    QCOMPARE(child<StrengthLine>(dialog, "strengthLine")->strength().has_value(), true);
+    if (!use)
+        return;
+    QVERIFY(child<StrengthLine>(dialog, "strengthLine")->strength()->entropyBits > 60);
+    QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.password(), generated.toUtf8());
 }
 
 void TestPasswordDialogs::unlockPasswordCancel_data()

@@ -43,6 +43,8 @@ constexpr NamedFlag AllFlags[] = {
     {"securityRecommendations", &Settings::securityRecommendations},
     {"encryptFileWithPassword", &Settings::encryptFileWithPassword},
     {"promptForUnlockPassword", &Settings::promptForUnlockPassword},
+    {"lockOnScreenLock", &Settings::lockOnScreenLock},
+    {"lockWhenMinimised", &Settings::lockWhenMinimised},
 };
 
 // Every option away from its default.
@@ -53,6 +55,7 @@ Settings nonDefaultOptions()
         options.*flag.member = !(options.*flag.member);
     options.defaultFileName = QStringLiteral("/home/me/My Files/pass, words;1=2 Grüße.qly");
     options.lockInterval = 3 * Settings::MillisecondsPerMinute;
+    options.clearClipboardSeconds = 0;
     return options;
 }
 
@@ -62,6 +65,7 @@ void compareOptions(const Settings& actual, const Settings& expected)
         QVERIFY2(actual.*flag.member == expected.*flag.member, flag.name);
     QCOMPARE(actual.defaultFileName, expected.defaultFileName);
     QCOMPARE(actual.lockInterval, expected.lockInterval);
+    QCOMPARE(actual.clearClipboardSeconds, expected.clearClipboardSeconds);
 }
 
 } // namespace
@@ -95,6 +99,8 @@ private slots:
     void optionsRoundTrip();
     void storedLockIntervalIsUsable_data();
     void storedLockIntervalIsUsable();
+    void storedClipboardSecondsAreUsable_data();
+    void storedClipboardSecondsAreUsable();
     void loadKeepsOptionsThatAreMissing();
     void storedNamesAreStable();
     void wronglyTypedOptionsKeepTheirValues();
@@ -481,6 +487,9 @@ void TestSettings::defaultsOfEmptyStore()
     QVERIFY(options.securityRecommendations);
     QVERIFY(options.encryptFileWithPassword);
     QVERIFY(options.promptForUnlockPassword);
+    QCOMPARE(options.clearClipboardSeconds, 10);
+    QVERIFY(options.lockOnScreenLock);
+    QVERIFY(!options.lockWhenMinimised);
     QVERIFY(options.unlockPassword.isEmpty());
 
     // Reading leaves no file behind.
@@ -505,6 +514,11 @@ void TestSettings::optionsRoundTrip_data()
         options.lockInterval = interval;
         QTest::addRow("lock interval %d", interval) << options;
     }
+    for (const qint32 seconds : {1, 10, Settings::MaximumClearClipboardSeconds}) {
+        Settings options = nonDefaultOptions();
+        options.clearClipboardSeconds = seconds;
+        QTest::addRow("clipboard cleared after %d s", seconds) << options;
+    }
     Settings noFile = nonDefaultOptions();
     noFile.defaultFileName.clear();
     QTest::newRow("default file name emptied") << noFile;
@@ -524,6 +538,7 @@ void TestSettings::optionsRoundTrip()
             opposite.*flag.member = !(opposite.*flag.member);
         opposite.defaultFileName = options.defaultFileName + u"-old"_qs;
         opposite.lockInterval = options.lockInterval ^ 0x5555;
+        opposite.clearClipboardSeconds = options.clearClipboardSeconds + 7;
         opposite.save(store);
         options.save(store);
     }
@@ -574,6 +589,28 @@ void TestSettings::storedLockIntervalIsUsable()
     QCOMPARE(options.lockInterval, loaded);
 }
 
+void TestSettings::storedClipboardSecondsAreUsable_data()
+{
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<qint32>("loaded");
+    QTest::newRow("off") << 0 << 0;
+    QTest::newRow("negative: off") << -5 << 0;
+    QTest::newRow("an hour") << 3600 << 3600;
+    // A timer of days is no clearing at all; an hour is the most.
+    QTest::newRow("largest: an hour") << IntMax << 3600;
+}
+
+void TestSettings::storedClipboardSecondsAreUsable()
+{
+    QFETCH(qint32, stored);
+    QFETCH(qint32, loaded);
+    SettingsStore store;
+    store.writeInt(QStringLiteral("Options"), QStringLiteral("ClearClipboardSeconds"), stored);
+    Settings options;
+    options.load(store);
+    QCOMPARE(options.clearClipboardSeconds, loaded);
+}
+
 void TestSettings::loadKeepsOptionsThatAreMissing()
 {
     const Settings expected = nonDefaultOptions();
@@ -605,6 +642,7 @@ void TestSettings::storedNamesAreStable()
     QStringList keys = raw.allKeys();
     keys.sort();
     const QStringList expected{
+        u"Options/ClearClipboardSeconds"_qs,
         u"Options/ConfirmDeleteFolder"_qs,
         u"Options/ConfirmDeleteRecord"_qs,
         u"Options/DefaultFileName"_qs,
@@ -612,6 +650,8 @@ void TestSettings::storedNamesAreStable()
         u"Options/LoadDefaultFile"_qs,
         u"Options/LockAfter"_qs,
         u"Options/LockInterval"_qs,
+        u"Options/LockOnScreenLock"_qs,
+        u"Options/LockWhenMinimised"_qs,
         u"Options/PromptForUnlockPassword"_qs,
         u"Options/ReloadLastFile"_qs,
         u"Options/SecurityRecommendations"_qs,
@@ -629,13 +669,21 @@ void TestSettings::storedNamesAreStable()
 void TestSettings::wronglyTypedOptionsKeepTheirValues()
 {
     QByteArray content = "[Options]\n";
-    const char* const flagValues[] = {
-        "UseSoundEffects",         "ConfirmDeleteFolder",    "ConfirmDeleteRecord", "ReloadLastFile",
-        "LoadDefaultFile",         "ShowToolbarBitmap",      "LockAfter",           "SecurityRecommendations",
-        "EncryptFileWithPassword", "PromptForUnlockPassword"};
+    const char* const flagValues[] = {"UseSoundEffects",
+                                      "ConfirmDeleteFolder",
+                                      "ConfirmDeleteRecord",
+                                      "ReloadLastFile",
+                                      "LoadDefaultFile",
+                                      "ShowToolbarBitmap",
+                                      "LockAfter",
+                                      "SecurityRecommendations",
+                                      "EncryptFileWithPassword",
+                                      "PromptForUnlockPassword",
+                                      "LockOnScreenLock",
+                                      "LockWhenMinimised"};
     for (const char* value : flagValues)
         content += QByteArray(value) + "=abc\n";
-    content += "LockInterval=4294967296\nDefaultFileName=a, b\n[Tip]\nStartUp=on\n";
+    content += "LockInterval=4294967296\nClearClipboardSeconds=x\nDefaultFileName=a, b\n[Tip]\nStartUp=on\n";
 
     const SettingsStore store(writeFile(QStringLiteral("store.conf"), content));
     const Settings expected = nonDefaultOptions();

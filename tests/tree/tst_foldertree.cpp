@@ -108,11 +108,14 @@ QLineEdit* startEdit(FolderTree& view, const QModelIndex& item)
     return qobject_cast<QLineEdit*>(view.indexWidget(item));
 }
 
+// The items a menu shows: a record's menu hides the copy commands of the other kinds.
 QStringList captions(const QMenu* menu)
 {
     QStringList result;
-    for (const QAction* action : menu->actions())
-        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible())
+            result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
     return result;
 }
 
@@ -498,8 +501,15 @@ void TestFolderTree::contextMenuPerLevel_data()
     QTest::newRow("folder") << "Passwords" << false
                             << QStringList{"&New Record\t Alt+INS", "&Rename\tF2", "&Delete\tAlt+DEL"}
                             << QList<bool>{true, true, true};
-    QTest::newRow("record") << "Bank" << false << QStringList{"&Rename\tF2", "&Delete\tAlt+DEL"}
-                            << QList<bool>{true, true};
+    const QStringList passwordCopies{"-", "Copy &User Name\tCtrl+B", "Copy &Password\tCtrl+C", "Copy N&otes"};
+    QTest::newRow("record") << "Bank" << false
+                            << QStringList{"&Rename\tF2", "&Delete\tAlt+DEL"} + passwordCopies
+                            << QList<bool>{true, true, true, false, false, false};
+    QTest::newRow("registration record, locked")
+        << "Licence" << true << QStringList{"&Rename\tF2", "&Delete\tAlt+DEL", "-", "Copy Na&me", "Copy &Key"}
+        << QList<bool>{true, true, true, true, true};
+    QTest::newRow("record of an unknown kind")
+        << "Stray" << false << QStringList{"&Rename\tF2", "&Delete\tAlt+DEL"} << QList<bool>{true, true};
 }
 
 void TestFolderTree::contextMenuPerLevel()
@@ -515,8 +525,10 @@ void TestFolderTree::contextMenuPerLevel()
     QVERIFY(menu);
     QCOMPARE(::captions(menu), captions);
     QList<bool> states;
-    for (const QAction* action : menu->actions())
-        states << action->isEnabled();
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible())
+            states << action->isEnabled();
+    }
     QCOMPARE(states, enabled);
 }
 
@@ -541,7 +553,7 @@ void TestFolderTree::rightClickSelectsAndPopsUp()
     QApplication::sendEvent(t.view.viewport(), &event);
 
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.licence));
-    QCOMPARE(shownCaptions, QStringList({"&Rename\tF2", "&Delete\tAlt+DEL"}));
+    QCOMPARE(shownCaptions, QStringList({"&Rename\tF2", "&Delete\tAlt+DEL", "-", "Copy Na&me", "Copy &Key"}));
     QVERIFY(activity.size() >= 1);
 }
 
