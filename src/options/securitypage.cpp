@@ -43,6 +43,12 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
       m_lockWhenMinimised(makeCheckBox("lockWhenMinimised", QStringLiteral("Lock when minimised"),
                                        QStringLiteral("Lock when the window is minimised"),
                                        settings.lockWhenMinimised)),
+      m_useStrongEncryption(makeCheckBox(
+          "useStrongEncryption",
+          QStringLiteral("Use strong encryption (files can't be opened by older Quillory versions)"),
+          QStringLiteral(
+              "Save new documents with a key made from the password by Argon2id and XChaCha20-Poly1305"),
+          settings.useStrongEncryption)),
       m_clearClipboard(makeCheckBox("clearClipboard", QStringLiteral("Clear clipboard after"),
                                     QStringLiteral("Take copied passwords and keys off the clipboard"),
                                     settings.clearClipboardSeconds > 0)),
@@ -80,6 +86,7 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
     auto* passwordLayout = new QVBoxLayout(password);
     passwordLayout->addWidget(m_promptForUnlockPassword);
     passwordLayout->addWidget(m_encryptFileWithPassword);
+    passwordLayout->addWidget(m_useStrongEncryption);
     passwordLayout->addLayout(lockLine);
     passwordLayout->addWidget(m_lockOnScreenLock);
     passwordLayout->addWidget(m_lockWhenMinimised);
@@ -110,6 +117,7 @@ SecurityPage::SecurityPage(Settings& settings, QWidget* mainWindow, QWidget* par
     connect(m_securityRecommendations, &QCheckBox::clicked, this, &OptionsPage::changed);
     connect(m_lockOnScreenLock, &QCheckBox::clicked, this, &OptionsPage::changed);
     connect(m_lockWhenMinimised, &QCheckBox::clicked, this, &OptionsPage::changed);
+    connect(m_useStrongEncryption, &QCheckBox::clicked, this, &OptionsPage::changed);
     connect(m_clearClipboard, &QCheckBox::clicked, this, &SecurityPage::clearClipboardClicked);
     connect(m_clipboardSeconds, &QSpinBox::valueChanged, this, &OptionsPage::changed);
 }
@@ -133,6 +141,7 @@ void SecurityPage::apply()
     m_settings.lockInterval = intervalFromMinutesText(m_minutes->text(), m_settings.lockInterval);
     m_settings.lockOnScreenLock = m_lockOnScreenLock->isChecked();
     m_settings.lockWhenMinimised = m_lockWhenMinimised->isChecked();
+    m_settings.useStrongEncryption = m_useStrongEncryption->isChecked();
     m_settings.clearClipboardSeconds = m_clearClipboard->isChecked() ? m_clipboardSeconds->value() : 0;
     if (m_mainWindow)
         Activity::instance().restartIdleTimer();

@@ -47,6 +47,7 @@ private:
     QLineEdit* m_minutes;
     QCheckBox* m_lockOnScreenLock;
     QCheckBox* m_lockWhenMinimised;
+    QCheckBox* m_useStrongEncryption;
     QCheckBox* m_clearClipboard;
     QSpinBox* m_clipboardSeconds;
     QCheckBox* m_securityRecommendations;

@@ -28,6 +28,7 @@
 //                                         as 0 to an hour
 //   "Options"  "LockOnScreenLock"         integer, 0 off, non-zero on    lockOnScreenLock
 //   "Options"  "LockWhenMinimised"        integer, 0 off, non-zero on    lockWhenMinimised
+//   "Options"  "UseStrongEncryption"      integer, 0 off, non-zero on    useStrongEncryption
 //   "Tip"      "StartUp"                  integer, 0 on, non-zero off    tipOfTheDay (shared with the
 //                                                                        tip dialog, hence inverted)
 //
@@ -60,6 +61,7 @@ constexpr FlagKey FlagKeys[] = {
     {"PromptForUnlockPassword", &Settings::promptForUnlockPassword},
     {"LockOnScreenLock", &Settings::lockOnScreenLock},
     {"LockWhenMinimised", &Settings::lockWhenMinimised},
+    {"UseStrongEncryption", &Settings::useStrongEncryption},
 };
 
 } // namespace

@@ -25,6 +25,8 @@ struct Settings
     qint32 clearClipboardSeconds = DefaultClearClipboardSeconds;
     bool lockOnScreenLock = true;
     bool lockWhenMinimised = false;
+    // New documents are saved in the strong format, which earlier Quillory versions cannot open.
+    bool useStrongEncryption = false;
 
     // Kept inside the document file only; never written to the store.
     QByteArray unlockPassword;

@@ -2,6 +2,7 @@
 // passwords, and what comes out on standard output, standard error and the exit status.
 #include "document/bodyformat.h"
 #include "document/documentfile.h"
+#include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
 #include "security/compatiblecipher.h"
@@ -123,7 +124,7 @@ void addRecord(HierarchyModel& model, const QModelIndex& folder, const QByteArra
 }
 
 // Folders of every kind, an empty folder, texts of several lines, UTF-8 texts and one folder whose
-// texts are Windows-1252 bytes, as files written on Windows hold them.
+// texts are Windows-1252 bytes, as files from earlier Quillory versions hold them.
 std::unique_ptr<HierarchyModel> sampleModel()
 {
     auto model = std::make_unique<HierarchyModel>();
@@ -175,14 +176,15 @@ Opened openFile(const QString& path, const QByteArray& password = {})
 {
     ScriptedMessages messages;
     Opened opened;
-    DocHeader header;
-    opened.ok = DocumentFile::load(readFile(path), QStringLiteral("f.qly"), *opened.model, header,
-                                   opened.unlockPassword,
-                                   [&](const QString&) {
-                                       opened.asked = true;
-                                       return std::optional<QByteArray>(password);
-                                   })
-                    .ok;
+    DocumentSession session(opened.unlockPassword);
+    opened.ok = session
+                    .open(readFile(path), QStringLiteral("f.qly"),
+                          [&](const QString&) {
+                              opened.asked = true;
+                              return std::optional<QByteArray>(password);
+                          })
+                    .ok();
+    opened.model->adoptFolders(session.model());
     return opened;
 }
 

@@ -1,6 +1,7 @@
 // quillory-cli merge, run as a program: which passwords it asks for, what it writes where, with
 // which key, and what it says.
 #include "document/documentfile.h"
+#include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
 
@@ -81,12 +82,13 @@ Opened openFile(const QString& path, const QByteArray& password)
 {
     ScriptedMessages messages; // a message during the load fails the test
     const QByteArray bytes = readFile(path);
-    HierarchyModel model;
-    DocHeader header;
     Opened opened;
-    opened.ok = DocumentFile::load(bytes, QFileInfo(path).fileName(), model, header, opened.unlockPassword,
-                                   [&](const QString&) { return std::optional<QByteArray>(password); })
-                    .ok;
+    DocumentSession session(opened.unlockPassword);
+    opened.ok = session
+                    .open(bytes, QFileInfo(path).fileName(),
+                          [&](const QString&) { return std::optional<QByteArray>(password); })
+                    .ok();
+    const HierarchyModel& model = session.model();
     opened.signature = bytes.size() >= 4 ? qFromLittleEndian<quint32>(bytes.constData()) : 0;
     const QModelIndex root = model.root();
     for (int f = 0; f < model.rowCount(root); ++f) {

@@ -114,8 +114,8 @@ private slots:
     void onlyShownPagesApply();
     void cancelKeepsEarlierApply();
     void tipFlagFollowsStore();
-    void sessionAndClipboardRoundTrip_data();
-    void sessionAndClipboardRoundTrip();
+    void securityBoxesRoundTrip_data();
+    void securityBoxesRoundTrip();
     void securityApplyRestartsIdleTimer_data();
     void securityApplyRestartsIdleTimer();
     void f1OpensPageHelp();
@@ -157,7 +157,7 @@ void TestOptions::sheetAndDefaults()
         {"reloadLastFile", true},      {"loadDefaultFile", false},        {"useSoundEffects", true},
         {"showToolbarBitmap", true},   {"promptForUnlockPassword", true}, {"encryptFileWithPassword", true},
         {"lockAfter", false},          {"securityRecommendations", true}, {"lockOnScreenLock", true},
-        {"lockWhenMinimised", false},  {"clearClipboard", true}};
+        {"lockWhenMinimised", false},  {"clearClipboard", true},          {"useStrongEncryption", false}};
     for (const auto& [name, checked] : boxes)
         QVERIFY2(sheet.box(name)->isChecked() == checked, name);
 
@@ -219,6 +219,9 @@ void TestOptions::toolTips_data()
         << "Lock when the screen or the session locks, or the computer goes to sleep";
     QTest::newRow("minimised") << "lockWhenMinimised"
                                << "Lock when the window is minimised";
+    QTest::newRow("strong")
+        << "useStrongEncryption"
+        << "Save new documents with a key made from the password by Argon2id and XChaCha20-Poly1305";
     QTest::newRow("clipboard") << "clearClipboard"
                                << "Take copied passwords and keys off the clipboard";
 }
@@ -429,23 +432,25 @@ void TestOptions::encryptRecommendation()
     QVERIFY(settings.encryptFileWithPassword);
 }
 
-void TestOptions::sessionAndClipboardRoundTrip_data()
+void TestOptions::securityBoxesRoundTrip_data()
 {
     QTest::addColumn<bool>("screenLock");
     QTest::addColumn<bool>("minimised");
     QTest::addColumn<int>("seconds"); // 0: "Clear clipboard after" unchecked
-    QTest::newRow("defaults kept") << true << false << 10;
-    QTest::newRow("both locks flipped, 45 s") << false << true << 45;
-    QTest::newRow("clearing off") << true << true << 0;
-    QTest::newRow("one second") << false << false << 1;
+    QTest::addColumn<bool>("strong");
+    QTest::newRow("defaults kept") << true << false << 10 << false;
+    QTest::newRow("both locks flipped, 45 s") << false << true << 45 << false;
+    QTest::newRow("clearing off, strong") << true << true << 0 << true;
+    QTest::newRow("one second, strong") << false << false << 1 << true;
 }
 
 // What the boxes say reaches the settings and the store, and a sheet opened again shows it.
-void TestOptions::sessionAndClipboardRoundTrip()
+void TestOptions::securityBoxesRoundTrip()
 {
     QFETCH(bool, screenLock);
     QFETCH(bool, minimised);
     QFETCH(int, seconds);
+    QFETCH(bool, strong);
     Settings settings;
     {
         Sheet sheet(settings);
@@ -454,6 +459,8 @@ void TestOptions::sessionAndClipboardRoundTrip()
             clickBox(sheet.box("lockOnScreenLock"));
         if (sheet.box("lockWhenMinimised")->isChecked() != minimised)
             clickBox(sheet.box("lockWhenMinimised"));
+        if (sheet.box("useStrongEncryption")->isChecked() != strong)
+            clickBox(sheet.box("useStrongEncryption"));
         auto* spin = child<QSpinBox>(*sheet.dialog, "clipboardSeconds");
         if (seconds == 0) {
             clickBox(sheet.box("clearClipboard"));
@@ -470,6 +477,7 @@ void TestOptions::sessionAndClipboardRoundTrip()
         QCOMPARE(s->lockOnScreenLock, screenLock);
         QCOMPARE(s->lockWhenMinimised, minimised);
         QCOMPARE(s->clearClipboardSeconds, seconds);
+        QCOMPARE(s->useStrongEncryption, strong);
     }
 
     Settings reloaded = storedSettings();
@@ -477,6 +485,7 @@ void TestOptions::sessionAndClipboardRoundTrip()
     again.showSecurity();
     QCOMPARE(again.box("lockOnScreenLock")->isChecked(), screenLock);
     QCOMPARE(again.box("lockWhenMinimised")->isChecked(), minimised);
+    QCOMPARE(again.box("useStrongEncryption")->isChecked(), strong);
     QCOMPARE(again.box("clearClipboard")->isChecked(), seconds > 0);
     auto* spin = child<QSpinBox>(*again.dialog, "clipboardSeconds");
     QCOMPARE(spin->isEnabled(), seconds > 0);

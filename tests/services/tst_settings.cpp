@@ -45,6 +45,7 @@ constexpr NamedFlag AllFlags[] = {
     {"promptForUnlockPassword", &Settings::promptForUnlockPassword},
     {"lockOnScreenLock", &Settings::lockOnScreenLock},
     {"lockWhenMinimised", &Settings::lockWhenMinimised},
+    {"useStrongEncryption", &Settings::useStrongEncryption},
 };
 
 // Every option away from its default.
@@ -490,6 +491,7 @@ void TestSettings::defaultsOfEmptyStore()
     QCOMPARE(options.clearClipboardSeconds, 10);
     QVERIFY(options.lockOnScreenLock);
     QVERIFY(!options.lockWhenMinimised);
+    QVERIFY(!options.useStrongEncryption);
     QVERIFY(options.unlockPassword.isEmpty());
 
     // Reading leaves no file behind.
@@ -657,6 +659,7 @@ void TestSettings::storedNamesAreStable()
         u"Options/SecurityRecommendations"_qs,
         u"Options/ShowToolbarBitmap"_qs,
         u"Options/UseSoundEffects"_qs,
+        u"Options/UseStrongEncryption"_qs,
         u"Tip/StartUp"_qs,
     };
     QCOMPARE(keys, expected);
@@ -680,7 +683,8 @@ void TestSettings::wronglyTypedOptionsKeepTheirValues()
                                       "EncryptFileWithPassword",
                                       "PromptForUnlockPassword",
                                       "LockOnScreenLock",
-                                      "LockWhenMinimised"};
+                                      "LockWhenMinimised",
+                                      "UseStrongEncryption"};
     for (const char* value : flagValues)
         content += QByteArray(value) + "=abc\n";
     content += "LockInterval=4294967296\nClearClipboardSeconds=x\nDefaultFileName=a, b\n[Tip]\nStartUp=on\n";
