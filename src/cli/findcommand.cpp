@@ -49,7 +49,7 @@ QByteArray FindCommand::hits(const HierarchyModel& model, Scope scope, const QBy
         }
         for (int r = 0, recordCount = model.rowCount(folder); r < recordCount; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
-            const auto hit = [&](const char* field) {
+            const auto hit = [&](const QByteArray& field) {
                 out += utf8ForDisplay(folderLabel, output) + '\t' +
                        utf8ForDisplay(model.label(record), output) + field + '\n';
             };
@@ -59,10 +59,10 @@ QByteArray FindCommand::hits(const HierarchyModel& model, Scope scope, const QBy
                 continue;
             }
             const RecordData* data = model.recordData(record);
-            if (matcher.matches(data->text1))
-                hit("\ttext1");
-            if (matcher.matches(data->text3))
-                hit("\ttext3");
+            for (int number = 1; number <= RecordTextCount; ++number) {
+                if (number != NeverSearchedText && matcher.matches(data->text(number)))
+                    hit("\ttext" + QByteArray::number(number));
+            }
         }
     }
     return out;

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "document/recordkind.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-class RecordData;
-class QByteArray;
-
 // The kinds of folders as the tool names them, and the captions under which each kind shows its
-// record's texts.
+// record's texts: the core's kind table, worded for the tool.
 namespace RecordKinds {
 
 // "Password", "Registration", "Miscellaneous", or "kind N" for a value only a file can hold.
@@ -27,7 +26,5 @@ struct Field
 // The texts a record of this kind shows, in order. A kind the program has no form for shows all
 // three under their plain names, the second one kept secret.
 QList<Field> fields(qint32 kind);
-
-const QByteArray& text(const RecordData& record, int number);
 
 } // namespace RecordKinds

@@ -19,7 +19,7 @@ const QString Mask = QStringLiteral("********");
 
 QString fieldValue(const RecordData& record, const RecordKinds::Field& field, bool showSecret)
 {
-    const QByteArray& text = RecordKinds::text(record, field.number);
+    const QByteArray& text = record.text(field.number);
     if (field.secret && !showSecret && !text.isEmpty())
         return Mask;
     return Texts::decode(text);

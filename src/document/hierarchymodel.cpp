@@ -13,7 +13,6 @@ struct HierarchyModel::Node
     Node* parent = nullptr;
     int row = 0;
     QByteArray label;
-    int image = 0;
     qint32 kind = 0;
     // A record's data lives in its node: one allocation per record fewer when a file loads.
     std::optional<RecordData> record;
@@ -216,13 +215,28 @@ QVariant HierarchyModel::data(const QModelIndex& index, int role) const
         return Texts::decode(node->label);
     case LabelRole:
         return node->label;
-    case ImageRole:
-        return node->image;
     case KindRole:
         return isFolderNode(node) ? QVariant(node->kind) : QVariant();
     default:
+        if (role >= FirstTextRole && role <= LastTextRole && node->record)
+            return node->record->text(role - FirstTextRole + 1);
         return {};
     }
+}
+
+bool HierarchyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    Node* node = nodeOf(index);
+    if (!node || value.typeId() != QMetaType::QByteArray)
+        return false;
+    if (role == LabelRole)
+        return renameItem(index, value.toByteArray(), false);
+    if (role < FirstTextRole || role > LastTextRole || !node->record)
+        return false;
+    *node->record->textAt(role - FirstTextRole + 1) = value.toByteArray();
+    setModified(true);
+    emit dataChanged(index, index, {role});
+    return true;
 }
 
 Qt::ItemFlags HierarchyModel::flags(const QModelIndex& index) const
@@ -306,7 +320,6 @@ QModelIndex HierarchyModel::ensureRoot()
         beginInsertRows({}, 0, 0);
         m_root = std::make_unique<Node>();
         m_root->label = InitialRootLabel;
-        m_root->image = ImageRootClosed;
         endInsertRows();
     }
     return root();
@@ -368,7 +381,6 @@ QModelIndex HierarchyModel::addFolder(const QByteArray& name, qint32 kind)
     }
     auto folder = std::make_unique<Node>();
     folder->label = name;
-    folder->image = ImageFolderClosed;
     folder->kind = kind & 0xFF;
     const Node* added = insertAt(m_root.get(), row, std::move(folder));
     setModified(true);
@@ -388,20 +400,6 @@ QModelIndex HierarchyModel::addRecord(const QModelIndex& folder, const QByteArra
     }
     auto record = std::make_unique<Node>();
     record->label = name;
-    switch (parent->kind) {
-    case KindPassword:
-        record->image = ImageKeys;
-        break;
-    case KindRegistration:
-        record->image = ImageCard;
-        break;
-    case KindMiscellaneous:
-        record->image = ImageBookPage;
-        break;
-    default:
-        record->image = ImagePage;
-        break;
-    }
     record->record.emplace(name, parent->kind);
     const Node* added = insertAt(parent, row, std::move(record));
     ++m_recordCount;
@@ -457,9 +455,9 @@ QModelIndex HierarchyModel::findText(const QByteArray& text, bool exact, bool ma
     int count = 0;
     for (const auto& folder : m_root->children) {
         for (const auto& record : folder->children) {
-            // text2 holds the password or key and is never searched.
-            for (const QByteArray* field : {&record->record->text1, &record->record->text3}) {
-                if (matcher.matches(*field) && count++ == n)
+            for (int number = 1; number <= RecordTextCount; ++number) {
+                if (number != NeverSearchedText && matcher.matches(record->record->text(number)) &&
+                    count++ == n)
                     return indexOf(record.get());
             }
         }
@@ -557,22 +555,6 @@ QByteArray HierarchyModel::label(const QModelIndex& item) const
     return node ? node->label : QByteArray();
 }
 
-int HierarchyModel::image(const QModelIndex& item) const
-{
-    const Node* node = nodeOf(item);
-    return node ? node->image : -1;
-}
-
-void HierarchyModel::setImage(const QModelIndex& item, int image)
-{
-    Node* node = nodeOf(item);
-    if (!node || node->image == image)
-        return;
-    node->image = image;
-    const QModelIndex changed = indexOf(node);
-    emit dataChanged(changed, changed, {ImageRole, Qt::DecorationRole});
-}
-
 qint32 HierarchyModel::folderKind(const QModelIndex& folder) const
 {
     const Node* node = nodeOf(folder);
@@ -587,23 +569,8 @@ RecordData* HierarchyModel::recordData(const QModelIndex& record) const
 
 void HierarchyModel::setRecordText(const QModelIndex& record, int field, const QByteArray& text)
 {
-    RecordData* data = recordData(record);
-    if (!data)
-        return;
-    switch (field) {
-    case 1:
-        data->text1 = text;
-        break;
-    case 2:
-        data->text2 = text;
-        break;
-    case 3:
-        data->text3 = text;
-        break;
-    default:
-        return;
-    }
-    setModified(true);
+    if (field >= 1 && field <= RecordTextCount)
+        setData(record, text, textRole(field));
 }
 
 int HierarchyModel::folderCount() const

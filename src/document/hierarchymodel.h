@@ -18,21 +18,14 @@ class HierarchyModel : public QAbstractItemModel
 
 public:
     enum Role {
-        ImageRole = Qt::UserRole + 1, // int: index into the tree's image list
-        LabelRole,                    // QByteArray: the label exactly as stored
+        LabelRole = Qt::UserRole + 1, // QByteArray: the label exactly as stored
         KindRole,                     // int: a folder's data value
+        FirstTextRole,                // QByteArray: a record's text 1 exactly as stored; then text 2...
+        LastTextRole = FirstTextRole + RecordTextCount - 1,
     };
 
-    enum Image {
-        ImageKeys = 2,
-        ImageFolderClosed = 4,
-        ImageFolderOpen = 5,
-        ImageRootClosed = 6,
-        ImageRootOpen = 7,
-        ImagePage = 8,
-        ImageBookPage = 20,
-        ImageCard = 26,
-    };
+    // The role of a record's text 1 to RecordTextCount.
+    static constexpr int textRole(int number) { return FirstTextRole + number - 1; }
 
     static constexpr const char* InitialRootLabel = "Quillory";
 
@@ -46,8 +39,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A folder's or a record's label (LabelRole, as renameItem without the root) or a record's
+    // text (its text role, marking the document modified); both tell the views by dataChanged.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // The root: made with the label "Quillory" and image 6 when there is none.
+    // The root: made with the label "Quillory" when there is none.
     QModelIndex root() const;
     QModelIndex ensureRoot();
 
@@ -92,12 +88,10 @@ public:
     bool isRecord(const QModelIndex& item) const;
 
     QByteArray label(const QModelIndex& item) const;
-    int image(const QModelIndex& item) const;
-    void setImage(const QModelIndex& item, int image);
     // A folder's data value: its record kind.
     qint32 folderKind(const QModelIndex& folder) const;
     RecordData* recordData(const QModelIndex& record) const;
-    // Stores one of a record's texts (1 to 3) and marks the document modified.
+    // Stores one of a record's texts (1 to 3) through setData.
     void setRecordText(const QModelIndex& record, int field, const QByteArray& text);
 
     int folderCount() const;

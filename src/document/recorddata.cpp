@@ -18,7 +18,17 @@ RecordData::RecordData(const QByteArray& recordName, qint32 recordKind) : name(r
 
 RecordData::~RecordData()
 {
-    wipe(text1);
-    wipe(text2);
-    wipe(text3);
+    for (QByteArray RecordData::*text : TextMembers)
+        wipe(this->*text);
+}
+
+const QByteArray& RecordData::text(int number) const
+{
+    static const QByteArray none;
+    return number >= 1 && number <= RecordTextCount ? this->*TextMembers[number - 1] : none;
+}
+
+QByteArray* RecordData::textAt(int number)
+{
+    return number >= 1 && number <= RecordTextCount ? &(this->*TextMembers[number - 1]) : nullptr;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "document/recordkind.h"
 
-// The kinds a folder and its records can have; a folder read from a file may hold any other value.
-enum RecordKind : qint32 { KindPassword = 1, KindRegistration = 2, KindMiscellaneous = 3 };
+#include <QByteArray>
 
 // The data of one record. The record's tree item owns it.
 class RecordData
@@ -15,9 +14,18 @@ public:
     RecordData(const RecordData&) = delete;
     RecordData& operator=(const RecordData&) = delete;
 
+    // Text 1 to RecordTextCount; the others are none.
+    const QByteArray& text(int number) const;
+    QByteArray* textAt(int number);
+
     QByteArray name;
     QByteArray text1;
     QByteArray text2;
     QByteArray text3;
     qint32 kind;
+
+private:
+    // The texts by number, in one place.
+    static constexpr QByteArray RecordData::*TextMembers[RecordTextCount] = {
+        &RecordData::text1, &RecordData::text2, &RecordData::text3};
 };

@@ -18,16 +18,16 @@ const QString PasswordPrompt = QStringLiteral("Password");
 
 } // namespace
 
-PasswordForm::PasswordForm(QWidget* parent) : RecordForm(parent)
+PasswordForm::PasswordForm(QWidget* parent) : RecordForm(KindPassword, parent)
 {
     setObjectName(QStringLiteral("passwordForm"));
     addTitleLine({45, 4, 141, 12});
-    addGroupBox("Username / Login Name", {35, 24, 160, 31});
-    addField({"userName", false, {45, 34, 141, 12}, "Username", "Name", 1});
-    addGroupBox("Password", {35, 63, 160, 31});
-    addField({"password", false, {45, 74, 141, 12}, "Password", "Password", 2});
-    addGroupBox("Notes/URL/etc.", {35, 103, 160, 39});
-    addField({"notes", true, {45, 113, 141, 23}, "Notes", "Login notes, web address, etc", 3});
+    addGroupBox(1, {35, 24, 160, 31});
+    addField({"userName", false, {45, 34, 141, 12}, 1});
+    addGroupBox(2, {35, 63, 160, 31});
+    addField({"password", false, {45, 74, 141, 12}, 2});
+    addGroupBox(3, {35, 103, 160, 39});
+    addField({"notes", true, {45, 113, 141, 23}, 3});
 
     m_showHide = new QPushButton(this);
     m_showHide->setObjectName(QStringLiteral("showHide"));
@@ -94,6 +94,13 @@ void PasswordForm::fieldChanged(int index)
         setMember(Password, QString());
         showMembers();
     }
+}
+
+void PasswordForm::recordTextChanged(int recordText)
+{
+    if (recordText == kind().secretText && !m_showPassword)
+        return;
+    RecordForm::recordTextChanged(recordText);
 }
 
 void PasswordForm::onShowHideClicked()

@@ -36,6 +36,9 @@ public:
 protected:
     void afterInitialUpdate() override;
     void fieldChanged(int index) override;
+    // As a selection does: the password hidden again.
+    void reloadRecord() override { loadRecord(false); }
+    void recordTextChanged(int recordText) override;
 
 private:
     void onShowHideClicked();

@@ -20,7 +20,7 @@ struct RecordForm::Field
     QString member;
 };
 
-RecordForm::RecordForm(QWidget* parent) : FormBase(parent) {}
+RecordForm::RecordForm(qint32 kind, QWidget* parent) : FormBase(parent), m_kind(RecordKinds::of(kind)) {}
 
 RecordForm::~RecordForm() = default;
 
@@ -36,6 +36,43 @@ void RecordForm::setSelectionSource(HierarchyModel* model, QItemSelectionModel* 
     // The record's texts are dropped with the record: deleted, or the whole document emptied.
     connect(model, &QAbstractItemModel::rowsRemoved, this, &RecordForm::forgetLostRecord);
     connect(model, &QAbstractItemModel::modelReset, this, &RecordForm::forgetLostRecord);
+    connect(model, &QAbstractItemModel::dataChanged, this, &RecordForm::onDataChanged);
+}
+
+void RecordForm::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
+{
+    if (m_storing || !m_record.isValid() || m_record.parent() != topLeft.parent() ||
+        m_record.row() < topLeft.row() || m_record.row() > bottomRight.row())
+        return;
+    // Only the record on show follows: one whose selection is moving away is left to the tree.
+    if (!writableRecord().isValid())
+        return;
+    const auto has = [&roles](int role) { return roles.isEmpty() || roles.contains(role); };
+    if (has(HierarchyModel::LabelRole)) {
+        reloadRecord();
+        return;
+    }
+    for (int number = 1; number <= RecordTextCount; ++number) {
+        if (has(HierarchyModel::textRole(number)))
+            recordTextChanged(number);
+    }
+}
+
+void RecordForm::recordTextChanged(int recordText)
+{
+    bool changed = false;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_fields[std::size_t(i)]->design.recordText != recordText)
+            continue;
+        const QString text = this->recordText(m_record, i);
+        if (text != member(i)) {
+            setMember(i, text);
+            changed = true;
+        }
+    }
+    if (changed)
+        showMembers();
 }
 
 PromptEdit* RecordForm::field(int index) const
@@ -73,9 +110,9 @@ void RecordForm::addTitleLine(const QRect& units)
     place(m_titleLine, units);
 }
 
-void RecordForm::addGroupBox(const char* caption, const QRect& units)
+void RecordForm::addGroupBox(int recordText, const QRect& units)
 {
-    m_caption = QString::fromLatin1(caption);
+    m_caption = m_kind.text(recordText).caption;
     place(new CardGroupBox(m_caption, this), units);
 }
 
@@ -119,10 +156,11 @@ void RecordForm::addToolTip(QWidget* control, const char* tip)
 void RecordForm::setUpOnce()
 {
     for (const auto& field : m_fields) {
-        field->edit->setUpPrompt(QString::fromLatin1(field->design.objectName), this,
-                                 QString::fromLatin1(field->design.prompt), FormColours::card());
-        if (field->design.toolTip)
-            field->control->setToolTip(QString::fromLatin1(field->design.toolTip));
+        const RecordText& text = m_kind.text(field->design.recordText);
+        field->edit->setUpPrompt(QString::fromLatin1(field->design.objectName), this, text.prompt,
+                                 FormColours::card());
+        if (!text.toolTip.isEmpty())
+            field->control->setToolTip(text.toolTip);
     }
     for (const auto& [control, tip] : m_toolTips) {
         if (control)
@@ -207,18 +245,7 @@ void RecordForm::setTitleFrom(const QModelIndex& record)
 QString RecordForm::recordText(const QModelIndex& record, int index) const
 {
     const RecordData* data = m_model->recordData(record);
-    if (!data)
-        return {};
-    switch (m_fields.at(std::size_t(index))->design.recordText) {
-    case 1:
-        return Texts::decode(data->text1);
-    case 2:
-        return Texts::decode(data->text2);
-    case 3:
-        return Texts::decode(data->text3);
-    default:
-        return {};
-    }
+    return data ? Texts::decode(data->text(m_fields.at(std::size_t(index))->design.recordText)) : QString();
 }
 
 void RecordForm::showMembers()
@@ -268,5 +295,7 @@ void RecordForm::storeField(int index)
     if (!record.isValid())
         return;
     const Field& field = *m_fields.at(std::size_t(index));
-    m_model->setRecordText(record, field.design.recordText, Texts::encode(field.member));
+    m_storing = true;
+    m_model->setData(record, Texts::encode(field.member), HierarchyModel::textRole(field.design.recordText));
+    m_storing = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/recordkind.h"
 #include "forms/formbase.h"
 
 #include <QModelIndex>
@@ -52,21 +53,24 @@ signals:
     void treeFocusRequested();
 
 protected:
+    // Where a field stands; its caption, prompt and tip are the kind's.
     struct FieldDesign
     {
         const char* objectName;
         bool multiLine;
         QRect units;
-        const char* prompt;
-        const char* toolTip; // null: none
-        int recordText;      // 1 to 3: text1, text2 or text3 of the record
+        int recordText; // 1 to 3: text1, text2 or text3 of the record
     };
 
-    explicit RecordForm(QWidget* parent = nullptr);
+    // A form for the records of this kind.
+    explicit RecordForm(qint32 kind, QWidget* parent = nullptr);
+
+    const RecordKind& kind() const { return m_kind; }
 
     // The template: made in the order the focus should visit them.
     void addTitleLine(const QRect& units);
-    void addGroupBox(const char* caption, const QRect& units);
+    // The group box captioned for one of the record's texts.
+    void addGroupBox(int recordText, const QRect& units);
     int addField(const FieldDesign& design);
     // A tip for a control that is not a field, made with the fields' tips at set-up.
     void addToolTip(QWidget* control, const char* tip);
@@ -100,6 +104,12 @@ protected:
     virtual void fieldChanged(int index);
     void storeField(int index);
 
+    // The shown record was renamed: the form loads it again.
+    virtual void reloadRecord() = 0;
+    // One of the shown record's texts changed elsewhere: the field that shows it follows. The
+    // password form keeps a hidden password hidden.
+    virtual void recordTextChanged(int recordText);
+
 private:
     struct Field;
 
@@ -108,7 +118,9 @@ private:
     QModelIndex writableRecord() const;
     // Run when records go or the model is reset: a form whose record went keeps nothing of it.
     void forgetLostRecord();
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
 
+    const RecordKind& m_kind;
     QPointer<HierarchyModel> m_model;
     QPointer<QItemSelectionModel> m_selection;
     QLineEdit* m_titleLine = nullptr;
@@ -120,4 +132,6 @@ private:
     std::vector<std::pair<QPointer<QWidget>, QString>> m_toolTips;
     // Whether the fields hold a record's texts, which go with the record.
     bool m_holdsRecord = false;
+    // Set while a field writes its text back: the change that comes back is the form's own.
+    bool m_storing = false;
 };

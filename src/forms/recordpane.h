@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/recordkind.h"
+
 #include <QWidget>
 
 class LogoForm;
@@ -17,8 +19,6 @@ class RecordPane : public QWidget
     Q_OBJECT
 
 public:
-    enum FormNumber { FormMain = 1, FormPass = 2, FormReg = 3, FormMisc = 4 };
-
     explicit RecordPane(QWidget* parent = nullptr);
     ~RecordPane() override;
 

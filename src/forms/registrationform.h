@@ -14,4 +14,7 @@ public:
     explicit RegistrationForm(QWidget* parent = nullptr);
 
     void loadRecord();
+
+protected:
+    void reloadRecord() override { loadRecord(); }
 };

@@ -59,7 +59,6 @@ void Document::setPath(const QString& path)
 void Document::resetToUntitled()
 {
     HierarchyModel& tree = model();
-    tree.setImage(tree.ensureRoot(), HierarchyModel::ImageRootClosed);
     setPath(QString());
     tree.setModified(false);
 }

@@ -54,7 +54,7 @@ QIcon programIcon()
     QIcon icon(QStringLiteral(":/icons/quillory.svg"));
     // Without the SVG image support the closed red box of the tree stands in.
     if (icon.pixmap(32).isNull())
-        icon = TreeImages::strip().icon(HierarchyModel::ImageRootClosed);
+        icon = TreeImages::strip().icon(int(TreePicture::RootClosed));
     return icon;
 }
 

@@ -57,10 +57,6 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_menus(new TreeCon
     setIconSize(QSize(TreeImages::Size, TreeImages::Size));
     setItemDelegate(new TreeItemDelegate(this));
 
-    connect(this, &QTreeView::expanded, this,
-            [this](const QModelIndex& item) { onExpansionChanged(item, true); });
-    connect(this, &QTreeView::collapsed, this,
-            [this](const QModelIndex& item) { onExpansionChanged(item, false); });
     connect(m_menus, &TreeContextMenus::commandChosen, this, &FolderTree::commandRequested);
 
     m_lock.setLockSound([this] { playLockSound(); });
@@ -137,6 +133,11 @@ QModelIndex FolderTree::rootItem() const
     return m_model ? m_model->root() : QModelIndex();
 }
 
+TreePicture FolderTree::picture(const QModelIndex& item) const
+{
+    return TreeImages::pictureFor(*m_model, item, isExpanded(item));
+}
+
 bool FolderTree::selectItem(const QModelIndex& item)
 {
     if (!item.isValid() || item.model() != model() || !selectionModel())
@@ -147,40 +148,19 @@ bool FolderTree::selectItem(const QModelIndex& item)
 
 bool FolderTree::renameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed)
 {
-    if (!m_model)
-        return false;
-    const QPersistentModelIndex renamed(item);
-    if (!m_model->renameItem(item, text, rootAllowed))
-        return false;
-    // Through the root and back, so the right pane loads the item afresh under its new name.
-    selectItem(rootItem());
-    selectItem(renamed);
-    return true;
+    return m_model && m_model->renameItem(item, text, rootAllowed);
 }
 
-int FolderTree::formNumberFor(const HierarchyModel& model, const QModelIndex& item)
+FormNumber FolderTree::formNumberFor(const HierarchyModel& model, const QModelIndex& item)
 {
-    if (!model.isRecord(item))
-        return FormMain;
-    switch (model.folderKind(item.parent())) {
-    case KindPassword:
-        return FormPass;
-    case KindRegistration:
-        return FormReg;
-    case KindMiscellaneous:
-        return FormMisc;
-    default:
-        return FormMain;
-    }
+    return model.isRecord(item) ? RecordKinds::of(model.folderKind(item.parent())).form : FormMain;
 }
 
 // ---- selection ----------------------------------------------------------------------------------
 
 void FolderTree::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    m_changingCurrent = true;
     QTreeView::currentChanged(current, previous);
-    m_changingCurrent = false;
     if (!m_model || !current.isValid())
         return;
 
@@ -196,36 +176,12 @@ void FolderTree::currentChanged(const QModelIndex& current, const QModelIndex& p
 
 // ---- expansion ----------------------------------------------------------------------------------
 
-void FolderTree::onExpansionChanged(const QModelIndex& item, bool expanded)
-{
-    if (!m_model)
-        return;
-    // The open picture follows the closed one in the image list, for folders and for the root.
-    if (m_model->isRoot(item))
-        m_model->setImage(item, expanded ? HierarchyModel::ImageRootOpen : HierarchyModel::ImageRootClosed);
-    else if (m_model->isFolder(item))
-        m_model->setImage(item,
-                          expanded ? HierarchyModel::ImageFolderOpen : HierarchyModel::ImageFolderClosed);
-}
-
-void FolderTree::showClosedImage(const QModelIndex& item)
-{
-    if (m_model->isRoot(item))
-        m_model->setImage(item, HierarchyModel::ImageRootClosed);
-    else if (m_model->isFolder(item))
-        m_model->setImage(item, HierarchyModel::ImageFolderClosed);
-}
-
 void FolderTree::onModelReset()
 {
-    // A reset (a file being read) leaves every item collapsed, without telling anyone.
+    // A reset (a file being read) leaves every item collapsed.
     const QModelIndex root = rootItem();
-    if (!root.isValid())
-        return;
-    showClosedImage(root);
-    for (int row = 0, folders = m_model->rowCount(root); row < folders; ++row)
-        showClosedImage(m_model->index(row, 0, root));
-    selectItem(root);
+    if (root.isValid())
+        selectItem(root);
 }
 
 void FolderTree::onRowsRemoved(const QModelIndex& parent)
@@ -234,7 +190,6 @@ void FolderTree::onRowsRemoved(const QModelIndex& parent)
     if (!m_model || !parent.isValid() || m_model->rowCount(parent) > 0)
         return;
     collapse(parent);
-    showClosedImage(parent);
 }
 
 void FolderTree::onRowsInserted()
@@ -389,11 +344,7 @@ void FolderTree::labelEditEnded(const QModelIndex& item, const QString& text)
         // A label confirmed unchanged keeps its bytes exactly as the file held them.
         const QByteArray old = m_model->label(item);
         const QByteArray bytes = text == Texts::decode(old) ? old : Texts::encode(text);
-        // When the edit ends because the selection is moving, the selection is left to move.
-        if (m_changingCurrent)
-            m_model->renameItem(item, bytes, false);
-        else
-            renameItem(item, bytes, false);
+        m_model->setData(item, bytes, HierarchyModel::LabelRole);
     }
     // Even a cancelled edit, or one of the root's label, counts as a change.
     m_model->setModified(true);

@@ -25,9 +25,6 @@ class FolderTree : public QTreeView, public CommandTarget
     Q_OBJECT
 
 public:
-    // The right pane's forms, by number.
-    enum FormNumber { FormMain = 1, FormPass = 2, FormReg = 3, FormMisc = 4 };
-
     static constexpr int InitialWidth = 180;
 
     explicit FolderTree(QWidget* parent = nullptr);
@@ -54,17 +51,19 @@ public:
     bool isRecord(const QModelIndex& item) const;
 
     QModelIndex rootItem() const;
+    // The picture the item shows now.
+    TreePicture picture(const QModelIndex& item) const;
     QModelIndex selectedItem() const { return currentIndex(); }
     // Selects the item (running the selection change); false when there is no such item.
     bool selectItem(const QModelIndex& item);
 
-    // Sets the label (and a record's name), then selects the root and the item again so the right
-    // pane shows the item anew. The root is left alone unless rootAllowed.
+    // Sets the label (and a record's name); the right pane follows the model's change. The root is
+    // left alone unless rootAllowed.
     bool renameItem(const QModelIndex& item, const QByteArray& text, bool rootAllowed);
 
     // The form the right pane shows for an item: a record's form by its folder's kind, the main
     // form for anything else.
-    static int formNumberFor(const HierarchyModel& model, const QModelIndex& item);
+    static FormNumber formNumberFor(const HierarchyModel& model, const QModelIndex& item);
     // The form chosen by the last selection change.
     int formNumber() const { return m_formNumber; }
 
@@ -117,12 +116,10 @@ protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    void onExpansionChanged(const QModelIndex& item, bool expanded);
     void onModelReset();
     void onRowsRemoved(const QModelIndex& parent);
     void onRowsInserted();
     void labelEditEnded(const QModelIndex& item, const QString& text);
-    void showClosedImage(const QModelIndex& item);
 
     QPointer<HierarchyModel> m_model;
     Settings* m_settings = nullptr;
@@ -144,6 +141,4 @@ private:
         bool active = false;
         bool committed = false;
     } m_labelEdit;
-    // Set while the selection moves: an edit it ends must not move the selection again.
-    bool m_changingCurrent = false;
 };

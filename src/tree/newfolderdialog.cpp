@@ -38,17 +38,13 @@ NewFolderDialog::NewFolderDialog(QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("Folder Type"), this);
     group->setObjectName(QStringLiteral("folderTypeGroup"));
     auto* groupLayout = new QVBoxLayout(group);
-    const std::pair<const char*, const char*> radios[] = {{"passwordsRadio", "Passwords"},
-                                                          {"registrationsRadio", "Registrations"},
-                                                          {"miscellaneousRadio", "Miscellaneous"}};
-    int id = Passwords;
-    for (const auto& [name, caption] : radios) {
-        auto* radio = new QRadioButton(QString::fromLatin1(caption), group);
-        radio->setObjectName(QString::fromLatin1(name));
-        m_types->addButton(radio, id++);
+    for (const RecordKind& kind : RecordKinds::known()) {
+        auto* radio = new QRadioButton(kind.folderType, group);
+        radio->setObjectName(kind.folderType.toLower() + QLatin1String("Radio"));
+        m_types->addButton(radio, kind.number);
         groupLayout->addWidget(radio);
     }
-    m_types->button(Passwords)->setChecked(true);
+    m_types->button(KindPassword)->setChecked(true);
 
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
@@ -74,7 +70,7 @@ void NewFolderDialog::accept()
 {
     const QString name = m_nameEdit->text();
     m_folderName = Texts::encode(name);
-    m_folderType = m_types->checkedId();
+    m_folderKind = m_types->checkedId();
     // Blanks are a name; only nothing at all is refused.
     if (name.isEmpty()) {
         MessageService::show(QStringLiteral("Folder name can not be blank"), MessageIcon::Exclamation);

@@ -9,12 +9,7 @@
 
 #include <utility>
 
-RecordLock::RecordLock(QTreeView& view, QObject* parent) : QObject(parent), m_view(view)
-{
-    // The Lock and Unlock commands tell a reported change of the root from none at all.
-    connect(&view, &QTreeView::expanded, this, [this] { m_expandNotified = true; });
-    connect(&view, &QTreeView::collapsed, this, [this] { m_expandNotified = true; });
-}
+RecordLock::RecordLock(QTreeView& view, QObject* parent) : QObject(parent), m_view(view) {}
 
 RecordLock::~RecordLock() = default;
 
@@ -153,13 +148,7 @@ void RecordLock::lockCommand()
 
 bool RecordLock::runLockCommand(bool offerPassword)
 {
-    m_expandNotified = false;
-    if (!lock(true, offerPassword))
-        return false;
-    // Collapsing a root that was already closed reports nothing; its picture is set here instead.
-    if (!m_expandNotified)
-        model()->setImage(rootItem(), HierarchyModel::ImageRootClosed);
-    return true;
+    return lock(true, offerPassword);
 }
 
 void RecordLock::idleLock()
@@ -171,12 +160,9 @@ void RecordLock::idleLock()
 
 void RecordLock::unlockCommand()
 {
-    m_expandNotified = false;
     if (!confirmUnlock())
         return;
     m_view.expand(rootItem());
-    if (!m_expandNotified)
-        model()->setImage(rootItem(), HierarchyModel::ImageRootOpen);
 }
 
 void RecordLock::setLockState(bool locked)

@@ -65,9 +65,6 @@ public:
     void rootCollapsing();
 
     bool lockedFlag() const { return m_locked; }
-    // Set whenever the view reports an item expanded or collapsed.
-    bool expandNotified() const { return m_expandNotified; }
-    void setExpandNotified(bool notified) { m_expandNotified = notified; }
 
     // "Sorry, records are locked", for every command that refuses.
     static void tellLocked();
@@ -101,6 +98,5 @@ private:
     Settings* m_settings = &m_ownSettings;
     std::function<void()> m_playLockSound;
     bool m_locked = false;
-    bool m_expandNotified = false;
     bool m_firstPasswordDeferred = false;
 };

@@ -13,20 +13,6 @@
 
 namespace {
 
-const char* kindWord(qint32 kind)
-{
-    switch (kind) {
-    case KindPassword:
-        return "Password";
-    case KindRegistration:
-        return "Registration";
-    case KindMiscellaneous:
-        return "Misc";
-    default:
-        return "Record";
-    }
-}
-
 void showFailure(const char* text)
 {
     MessageService::show(QString::fromLatin1(text), MessageIcon::Exclamation);
@@ -139,7 +125,7 @@ void TreeCommands::addRecord()
 
 QByteArray TreeCommands::newRecordName(const HierarchyModel& model, const QModelIndex& folder)
 {
-    const QString word = QString::fromLatin1(kindWord(model.folderKind(folder)));
+    const QString& word = RecordKinds::of(model.folderKind(folder)).newRecordWord;
     for (int k = 1;; ++k) {
         const QByteArray name = QStringLiteral("New %1 %2").arg(word).arg(k).toLatin1();
         if (!model.findRecord(folder, name, true, true, 0).isValid())

@@ -142,29 +142,29 @@ void personCard(QPainter& p)
 
 void paintPicture(QPainter& p, int index)
 {
-    switch (index) {
-    case HierarchyModel::ImageKeys:
+    switch (TreePicture(index)) {
+    case TreePicture::Keys:
         keys(p);
         break;
-    case HierarchyModel::ImageFolderClosed:
+    case TreePicture::FolderClosed:
         closedFolder(p);
         break;
-    case HierarchyModel::ImageFolderOpen:
+    case TreePicture::FolderOpen:
         openFolder(p);
         break;
-    case HierarchyModel::ImageRootClosed:
+    case TreePicture::RootClosed:
         closedBox(p);
         break;
-    case HierarchyModel::ImageRootOpen:
+    case TreePicture::RootOpen:
         openBox(p);
         break;
-    case HierarchyModel::ImagePage:
+    case TreePicture::Page:
         page(p);
         break;
-    case HierarchyModel::ImageBookPage:
+    case TreePicture::BookPage:
         bookPage(p);
         break;
-    case HierarchyModel::ImageCard:
+    case TreePicture::Card:
         personCard(p);
         break;
     default:
@@ -178,6 +178,17 @@ namespace TreeImages {
 
 namespace {
 std::unique_ptr<ImageStrip> g_strip;
+}
+
+TreePicture pictureFor(const HierarchyModel& model, const QModelIndex& item, bool open)
+{
+    if (model.isRoot(item))
+        return open ? TreePicture::RootOpen : TreePicture::RootClosed;
+    if (model.isFolder(item)) {
+        const RecordKind& kind = RecordKinds::of(model.folderKind(item));
+        return open ? kind.openFolderPicture : kind.folderPicture;
+    }
+    return RecordKinds::of(model.folderKind(item.parent())).recordPicture;
 }
 
 const ImageStrip& strip()

@@ -4,6 +4,8 @@
 #include "tree/imagestrip.h"
 #include "tree/treeimages.h"
 
+#include <QTreeView>
+
 TreeItemDelegate::TreeItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 void TreeItemDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
@@ -14,7 +16,12 @@ void TreeItemDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelI
 void TreeItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const QIcon icon = TreeImages::strip().icon(index.data(HierarchyModel::ImageRole).toInt());
+    const auto* model = qobject_cast<const HierarchyModel*>(index.model());
+    if (!model)
+        return;
+    const auto* view = qobject_cast<const QTreeView*>(option->widget);
+    const bool open = view && view->isExpanded(index);
+    const QIcon icon = TreeImages::strip().icon(int(TreeImages::pictureFor(*model, index, open)));
     if (!icon.isNull()) {
         option->icon = icon;
         option->features |= QStyleOptionViewItem::HasDecoration;

@@ -2,7 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws each tree item with its picture from the tree's image list, and edits labels in place
+// Draws each tree item with its picture from the tree's image list, chosen by the item's kind and
+// whether the view has it open, and edits labels in place
 // without writing them anywhere itself: the tree decides what an edit changes.
 class TreeItemDelegate : public QStyledItemDelegate
 {

@@ -40,6 +40,8 @@ private slots:
     void findText();
     void renameRules();
     void renamedDuplicateStillGuardsAddition();
+    void setDataTellsTheViews_data();
+    void setDataTellsTheViews();
     void deleteRecordAndFolder();
     void adoptFoldersMovesEverything();
     void removeAllFolders_data();
@@ -86,7 +88,6 @@ void TestHierarchyModel::startsWithRootOnly()
     const QModelIndex root = m_model->root();
     QVERIFY(root.isValid());
     QCOMPARE(m_model->label(root), QByteArray("Quillory"));
-    QCOMPARE(m_model->image(root), int(HierarchyModel::ImageRootClosed));
     QCOMPARE(m_model->rowCount(root), 0);
     QCOMPARE(m_model->itemCount(), 1);
     QVERIFY(!m_model->isModified());
@@ -319,7 +320,6 @@ void TestHierarchyModel::folderKindKeepsLowEightBits()
     const QModelIndex folder = m_model->addFolder("F", given);
     QCOMPARE(m_model->folderKind(folder), stored);
     QCOMPARE(m_model->data(folder, HierarchyModel::KindRole).toInt(), stored);
-    QCOMPARE(m_model->image(folder), int(HierarchyModel::ImageFolderClosed));
 }
 
 void TestHierarchyModel::recordImageAndKindFollowFolder_data()
@@ -338,7 +338,8 @@ void TestHierarchyModel::recordImageAndKindFollowFolder()
     QFETCH(qint32, kind);
     QFETCH(int, image);
     const QModelIndex record = m_model->addRecord(m_model->addFolder("F", kind), "R");
-    QCOMPARE(m_model->image(record), image);
+    // The tree draws the picture of the kind's row.
+    QCOMPARE(int(RecordKinds::of(m_model->folderKind(record.parent())).recordPicture), image);
     const RecordData* data = m_model->recordData(record);
     QVERIFY(data);
     QCOMPARE(data->name, QByteArray("R"));
@@ -464,6 +465,51 @@ void TestHierarchyModel::renameRules()
     QCOMPARE(labelsUnder(folder), (QList<QByteArray>{"b", "b"}));
     QCOMPARE(m_model->recordData(first)->name, QByteArray("b"));
     QVERIFY(!m_model->isModified());
+}
+
+void TestHierarchyModel::setDataTellsTheViews_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("modifies");
+    const int label = HierarchyModel::LabelRole;
+    const QVariant bytes = QByteArray("new");
+    QTest::newRow("record label") << "record" << label << bytes << true << false;
+    QTest::newRow("folder label") << "folder" << label << bytes << true << false;
+    QTest::newRow("root label") << "root" << label << bytes << false << false;
+    QTest::newRow("label as a string")
+        << "record" << label << QVariant(QStringLiteral("new")) << false << false;
+    for (int text = 1; text <= 3; ++text) {
+        QTest::addRow("record text %d", text)
+            << "record" << HierarchyModel::textRole(text) << bytes << true << true;
+    }
+    QTest::newRow("folder text") << "folder" << HierarchyModel::textRole(1) << bytes << false << false;
+    QTest::newRow("display role") << "record" << int(Qt::DisplayRole) << bytes << false << false;
+}
+
+void TestHierarchyModel::setDataTellsTheViews()
+{
+    QFETCH(QString, item);
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    QFETCH(bool, modifies);
+    const QModelIndex folder = m_model->addFolder("F", KindRegistration);
+    const QModelIndex record = m_model->addRecord(folder, "R");
+    m_model->setModified(false);
+    const QModelIndex target = item == "root" ? m_model->root() : item == "folder" ? folder : record;
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(m_model->setData(target, value, role), accepted);
+    QCOMPARE(changed.size(), accepted ? 1 : 0);
+    QCOMPARE(m_model->isModified(), modifies);
+    if (!accepted)
+        return;
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), target);
+    QVERIFY(changed.at(0).at(2).value<QList<int>>().contains(role));
+    QCOMPARE(m_model->data(target, role).toByteArray(), QByteArray("new"));
 }
 
 void TestHierarchyModel::renamedDuplicateStillGuardsAddition()

@@ -85,23 +85,21 @@ void FormBench::select(const QModelIndex& item)
 
 void FormBench::rename(const QModelIndex& item, const QByteArray& label)
 {
-    m_model->renameItem(item, label, false);
-    select(m_model->root());
-    select(item);
+    m_model->setData(item, label, HierarchyModel::LabelRole);
 }
 
 int FormBench::formFor(const QModelIndex& item) const
 {
     if (!m_model->isRecord(item))
-        return RecordPane::FormMain;
+        return FormMain;
     switch (m_model->folderKind(item.parent())) {
     case KindPassword:
-        return RecordPane::FormPass;
+        return FormPass;
     case KindRegistration:
-        return RecordPane::FormReg;
+        return FormReg;
     case KindMiscellaneous:
-        return RecordPane::FormMisc;
+        return FormMisc;
     default:
-        return RecordPane::FormMain;
+        return FormMain;
     }
 }

@@ -35,7 +35,7 @@ public:
     // Shows and activates the window, and runs the forms' first initial update.
     bool show();
     void select(const QModelIndex& item);
-    // The tree's rename: new label, then the root and the item selected again.
+    // The tree's rename: a new label through the model, which the right pane follows.
     void rename(const QModelIndex& item, const QByteArray& label);
     // The form number the tree picks for the current item.
     int formFor(const QModelIndex& item) const;

@@ -348,11 +348,10 @@ void TestRecordForms::noRecordShowsInvalidEntry()
     const QModelIndex record = m_bench->addRecord(KindRegistration, "Kept", "one", "two", "three");
     m_bench->select(record);
     m_bench->select(m_bench->folder(KindRegistration));
-    QCOMPARE(m_bench->frame().formNumber(), int(RecordPane::FormMain));
+    QCOMPARE(m_bench->frame().formNumber(), int(FormMain));
 
-    const std::pair<int, int> forms[] = {{KindPassword, RecordPane::FormPass},
-                                         {KindRegistration, RecordPane::FormReg},
-                                         {KindMiscellaneous, RecordPane::FormMisc}};
+    const std::pair<int, int> forms[] = {
+        {KindPassword, FormPass}, {KindRegistration, FormReg}, {KindMiscellaneous, FormMisc}};
     for (const auto& [kind, number] : forms) {
         m_bench->frame().loadRecord(number);
         QCOMPARE(form(kind)->titleLine()->text(), QStringLiteral("Invalid Entry"));
@@ -361,7 +360,7 @@ void TestRecordForms::noRecordShowsInvalidEntry()
     }
 
     // With no record selected an edit goes nowhere.
-    m_bench->frame().showForm(RecordPane::FormReg);
+    m_bench->frame().showForm(FormReg);
     typeInto(control(KindRegistration, RegistrationForm::Code), QStringLiteral("lost"));
     QCOMPARE(textsOf(record), (Texts3{"one", "two", "three"}));
     QVERIFY(!m_bench->model().isModified());

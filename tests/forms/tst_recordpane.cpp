@@ -33,6 +33,8 @@ private slots:
     void cardFixedAtFirstInitialUpdate();
     void mainFormLogoAtLowerRight();
     void renameRefreshesTitle();
+    void textSetElsewhereReachesTheField_data();
+    void textSetElsewhereReachesTheField();
 
 private:
     static QList<int> visibleForms(const RecordPane& frame);
@@ -41,7 +43,7 @@ private:
 QList<int> TestRecordPane::visibleForms(const RecordPane& frame)
 {
     QList<int> shown;
-    for (int n = RecordPane::FormMain; n <= RecordPane::FormMisc; ++n) {
+    for (int n = FormMain; n <= FormMisc; ++n) {
         if (!frame.form(n)->isHidden())
             shown << n;
     }
@@ -51,12 +53,12 @@ QList<int> TestRecordPane::visibleForms(const RecordPane& frame)
 void TestRecordPane::startsWithMainForm()
 {
     RecordPane frame;
-    QCOMPARE(frame.formNumber(), int(RecordPane::FormMain));
-    QCOMPARE(visibleForms(frame), QList<int>{RecordPane::FormMain});
-    QCOMPARE(frame.form(RecordPane::FormMain), frame.logoForm());
-    QCOMPARE(frame.form(RecordPane::FormPass), frame.passwordForm());
-    QCOMPARE(frame.form(RecordPane::FormReg), frame.registrationForm());
-    QCOMPARE(frame.form(RecordPane::FormMisc), frame.miscellaneousForm());
+    QCOMPARE(frame.formNumber(), int(FormMain));
+    QCOMPARE(visibleForms(frame), QList<int>{FormMain});
+    QCOMPARE(frame.form(FormMain), frame.logoForm());
+    QCOMPARE(frame.form(FormPass), frame.passwordForm());
+    QCOMPARE(frame.form(FormReg), frame.registrationForm());
+    QCOMPARE(frame.form(FormMisc), frame.miscellaneousForm());
     QVERIFY(!frame.form(0));
     QVERIFY(!frame.form(5));
     QVERIFY(!frame.hasInitialUpdate());
@@ -95,10 +97,10 @@ void TestRecordPane::selectionPicksForm()
     const QModelIndex strange = bench.addRecord(7, "Odd", "x", "y", "z");
 
     const std::pair<QModelIndex, int> steps[] = {
-        {pass, RecordPane::FormPass},    {reg, RecordPane::FormReg},
-        {misc, RecordPane::FormMisc},    {bench.folder(KindPassword), RecordPane::FormMain},
-        {pass, RecordPane::FormPass},    {bench.model().root(), RecordPane::FormMain},
-        {strange, RecordPane::FormMain},
+        {pass, FormPass},    {reg, FormReg},
+        {misc, FormMisc},    {bench.folder(KindPassword), FormMain},
+        {pass, FormPass},    {bench.model().root(), FormMain},
+        {strange, FormMain},
     };
     for (const auto& [item, number] : steps) {
         bench.select(item);
@@ -114,10 +116,10 @@ void TestRecordPane::loadHandsFocusToTree()
     QVERIFY(bench.show());
     bench.tree().setCurrentIndex(bench.addRecord(KindRegistration, "Editor"));
     QSignalSpy handBack(&bench.frame(), &RecordPane::treeFocusRequested);
-    for (const int number : {RecordPane::FormPass, RecordPane::FormReg, RecordPane::FormMisc})
+    for (const int number : {FormPass, FormReg, FormMisc})
         bench.frame().loadRecord(number);
     QCOMPARE(handBack.count(), 3);
-    bench.frame().loadRecord(RecordPane::FormMain);
+    bench.frame().loadRecord(FormMain);
     QCOMPARE(handBack.count(), 3);
 }
 
@@ -264,9 +266,45 @@ void TestRecordPane::renameRefreshesTitle()
     bench.select(record);
     QCOMPARE(bench.frame().passwordForm()->titleLine()->text(), QStringLiteral("Old name"));
     bench.rename(record, "New name");
-    QCOMPARE(bench.frame().formNumber(), int(RecordPane::FormPass));
+    QCOMPARE(bench.frame().formNumber(), int(FormPass));
     QCOMPARE(bench.frame().passwordForm()->titleLine()->text(), QStringLiteral("New name"));
     QCOMPARE(bench.frame().passwordForm()->field(PasswordForm::UserName)->text(), QStringLiteral("alice"));
+}
+
+void TestRecordPane::textSetElsewhereReachesTheField_data()
+{
+    QTest::addColumn<qint32>("kind");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("user name") << qint32(KindPassword) << 1 << int(PasswordForm::UserName) << true;
+    QTest::newRow("hidden password") << qint32(KindPassword) << 2 << int(PasswordForm::Password) << false;
+    QTest::newRow("registration key") << qint32(KindRegistration) << 2 << 1 << true;
+    QTest::newRow("miscellaneous") << qint32(KindMiscellaneous) << 3 << 0 << true;
+}
+
+void TestRecordPane::textSetElsewhereReachesTheField()
+{
+    QFETCH(qint32, kind);
+    QFETCH(int, text);
+    QFETCH(int, field);
+    QFETCH(bool, follows);
+    FormBench bench;
+    QVERIFY(bench.show());
+    const QModelIndex record = bench.addRecord(kind, "Shown", "one", "two", "three");
+    bench.select(record);
+    auto* form = qobject_cast<RecordForm*>(bench.frame().form(bench.formFor(record)));
+    QVERIFY(form);
+    const QString before = form->field(field)->text();
+    QSignalSpy changed(&bench.model(), &QAbstractItemModel::dataChanged);
+
+    QVERIFY(bench.model().setData(record, QByteArray("set elsewhere"), HierarchyModel::textRole(text)));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), record);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{HierarchyModel::textRole(text)});
+    QVERIFY(bench.model().isModified());
+    QCOMPARE(bench.data(record).text(text), QByteArray("set elsewhere"));
+    QCOMPARE(form->field(field)->text(), follows ? QStringLiteral("set elsewhere") : before);
 }
 
 QTEST_MAIN(TestRecordPane)

@@ -180,7 +180,7 @@ void TestCopyCommands::keysInTheTree()
     QFETCH(QString, copied);
     fillDocument();
     selectInTree("Mail", "Bank");
-    auto* form = qobject_cast<PasswordForm*>(frame().recordPane()->form(RecordPane::FormPass));
+    auto* form = qobject_cast<PasswordForm*>(frame().recordPane()->form(FormPass));
     QVERIFY(form);
     QVERIFY(!form->isPasswordShown());
 

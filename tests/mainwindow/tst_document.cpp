@@ -245,7 +245,6 @@ void TestDocument::newDocument()
     QVERIFY(!f.doc.isModified());
     QVERIFY(f.doc.path().isEmpty());
     QCOMPARE(rootLabel(f.doc), QStringLiteral("Untitled"));
-    QCOMPARE(f.doc.model().image(f.doc.model().root()), int(HierarchyModel::ImageRootClosed));
     QVERIFY(paths.isEmpty());
 }
 

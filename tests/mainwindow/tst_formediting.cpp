@@ -286,7 +286,7 @@ void TestFormEditing::browsingChangesNothing()
     // Clicks on each Password record, with the keyboard passing through its fields.
     for (const char* path : {"Mail/Bank", "Mail/Shop", "Mail/Work"}) {
         clickInTree(item(path));
-        QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormPass));
+        QCOMPARE(frame().recordPane()->formNumber(), int(FormPass));
         QWidget* userName = passwordForm().field(PasswordForm::UserName)->control();
         QTest::mouseClick(userName, Qt::LeftButton);
         QVERIFY(userName->hasFocus());
@@ -339,7 +339,7 @@ void TestFormEditing::selectionMovesUnderFocusedField()
         findWork();
     else
         clickInTree(item("Mail/Work"));
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormPass));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormPass));
 
     // The user empties the user name: that much is theirs, and goes into Work at once.
     QWidget* userName = passwordForm().field(PasswordForm::UserName)->control();
@@ -452,7 +452,7 @@ void TestFormEditing::hiddenFormsKeepNoTexts()
     default:
         QFAIL("not a row");
     }
-    QVERIFY(frame().recordPane()->formNumber() != RecordPane::FormPass);
+    QVERIFY(frame().recordPane()->formNumber() != FormPass);
 
     // No control of the right pane holds Work's texts, or an undo step back to them.
     const QStringList secrets{"Work", "alice", "s3cret", "line one", "typed"};
@@ -529,7 +529,7 @@ void TestFormEditing::commandsRecheckAfterIdleLock()
     // Nothing changed under the lock, and nothing shows.
     QVERIFY(tree().isLocked());
     QCOMPARE(tree().currentIndex(), model().root());
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormMain));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormMain));
     QCOMPARE(recordsOf(model()), startingRecords());
     QVERIFY(!model().isModified());
 }
@@ -557,7 +557,7 @@ void TestFormEditing::generatedPasswordGoesToItsRecord()
     QFETCH(QString, record);
     QFETCH(int, meanwhile);
     clickInTree(item(record));
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormPass));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormPass));
     QPushButton* generate = passwordForm().generateButton();
     QVERIFY(generate->isVisible());
     QCOMPARE(generate->text(), QStringLiteral("Generate..."));

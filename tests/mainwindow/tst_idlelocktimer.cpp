@@ -158,7 +158,6 @@ void TestIdleLockTimer::locksAfterTheInterval()
     // The timer's own period, kept short here: the records lock, the root closes, the sound plays.
     QTRY_VERIFY(bench.lock.isLocked());
     QVERIFY(!bench.view.isExpanded(bench.model.root()));
-    QCOMPARE(bench.model.image(bench.model.root()), int(HierarchyModel::ImageRootClosed));
     QCOMPARE(bench.sounds, 1);
 }
 

@@ -203,9 +203,9 @@ void TestLockingWiring::lockAndUnlock()
     choose(CommandId::Lock, Path(lockPath));
     QVERIFY(tree().isLocked());
     QVERIFY(!tree().isExpanded(root()));
-    QCOMPARE(model().image(root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(tree().picture(root())), int(TreePicture::RootClosed));
     QCOMPARE(tree().currentIndex(), root());
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormMain));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormMain));
     QVERIFY2(!tree().indexBelow(root()).isValid(), "only the root shows");
     QCOMPARE(soundsPlayed(), played + 1);
     QVERIFY(!lockEnabled());
@@ -221,7 +221,7 @@ void TestLockingWiring::lockAndUnlock()
     choose(CommandId::Unlock, Path(unlockPath));
     QVERIFY(!tree().isLocked());
     QVERIFY(tree().isExpanded(root()));
-    QCOMPARE(model().image(root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(int(tree().picture(root())), int(TreePicture::RootOpen));
     QVERIFY(lockEnabled());
     QVERIFY(!unlockEnabled());
     QCOMPARE(m_prompts->asked(ScriptedPrompts::Kind::Password).size(), 2);
@@ -260,7 +260,7 @@ void TestLockingWiring::userClosingAndOpeningRoot()
     QTest::keyClick(&tree(), Qt::Key_Left);
     QVERIFY(tree().isLocked());
     QVERIFY(!tree().isExpanded(root()));
-    QCOMPARE(model().image(root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(tree().picture(root())), int(TreePicture::RootClosed));
     QCOMPARE(soundsPlayed(), played + 1);
     QTRY_VERIFY(!frame().commandActions().toolbarAction(CommandId::Lock)->isEnabled());
 
@@ -284,7 +284,7 @@ void TestLockingWiring::openedFilesLockState()
     QVERIFY(model().folderCount() > 0);
     QVERIFY(!tree().isLocked());
     QVERIFY(tree().isExpanded(root()));
-    QCOMPARE(model().image(root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(int(tree().picture(root())), int(TreePicture::RootOpen));
     QVERIFY(lockEnabled());
 
     // Not keyed by a password: it opens locked, with no question and only the root showing.
@@ -296,7 +296,7 @@ void TestLockingWiring::openedFilesLockState()
     QCOMPARE(model().folderCount(), 1);
     QVERIFY(tree().isLocked());
     QVERIFY(!tree().isExpanded(root()));
-    QCOMPARE(model().image(root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(tree().picture(root())), int(TreePicture::RootClosed));
     QCOMPARE(tree().currentIndex(), root());
     QVERIFY(!tree().indexBelow(root()).isValid());
     QCOMPARE(m_prompts->asked().size(), 1);
@@ -382,7 +382,7 @@ void TestLockingWiring::createFolderAndAddRecord()
     QVERIFY(gate.isValid());
     QCOMPARE(tree().currentIndex(), gate);
     QVERIFY(!tree().isEditingLabel());
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormMisc));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormMisc));
     QCOMPARE(m_dialogs->types(), QStringList({"NewFolderDialog", "AddRecordDialog"}));
     QVERIFY(m_messages->shown().isEmpty());
 }
@@ -506,7 +506,7 @@ void TestLockingWiring::idleTimerLocks()
     idle.tick();
     QVERIFY(tree().isLocked());
     QVERIFY(!tree().isExpanded(root()));
-    QCOMPARE(model().image(root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(tree().picture(root())), int(TreePicture::RootClosed));
     QCOMPARE(soundsPlayed(), played + 1);
     QTRY_VERIFY(!frame().commandActions().toolbarAction(CommandId::Lock)->isEnabled());
     // It keeps running; later ticks find the records locked.
@@ -547,7 +547,7 @@ void TestLockingWiring::idleLockHidesFirst()
     settings.lockAfter = true;
     Activity::instance().restartIdleTimer();
     tree().selectItem(item("Mail", "Bank"));
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormPass));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormPass));
     // Showing a record's form may fill in its empty fields; that is not what is measured here.
     model().setModified(false);
 
@@ -556,7 +556,7 @@ void TestLockingWiring::idleLockHidesFirst()
     QVERIFY(tree().isLocked());
     QVERIFY(!tree().isExpanded(root()));
     QVERIFY(!tree().indexBelow(root()).isValid());
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormMain));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormMain));
     QVERIFY(unlockEnabled());
 
     if (chosen.isEmpty())

@@ -158,7 +158,7 @@ void TestMainWindow::windowAndPanes()
     QCOMPARE(splitter->widget(0), frame().folderTree());
     QCOMPARE(splitter->widget(1), frame().recordPane());
     QCOMPARE(splitter->sizes().at(0), FolderTree::InitialWidth);
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormMain));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormMain));
     // The title stays the program's when a file is open: the root shows the file's name.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mine.qly"));
@@ -389,7 +389,7 @@ void TestMainWindow::paneKeys()
     frame().folderTree()->setLockState(false);
     frame().folderTree()->selectItem(record);
     QVERIFY(frame().folderTree()->hasFocus());
-    QWidget* form = frame().recordPane()->form(RecordPane::FormPass);
+    QWidget* form = frame().recordPane()->form(FormPass);
     const auto inForm = [form] {
         return form->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == form;
     };
@@ -447,15 +447,15 @@ void TestMainWindow::formsFollowSelection()
     tree.setLockState(false);
 
     tree.selectItem(password);
-    QCOMPARE(right.formNumber(), int(RecordPane::FormPass));
+    QCOMPARE(right.formNumber(), int(FormPass));
     tree.selectItem(registration);
-    QCOMPARE(right.formNumber(), int(RecordPane::FormReg));
+    QCOMPARE(right.formNumber(), int(FormReg));
     tree.selectItem(note);
-    QCOMPARE(right.formNumber(), int(RecordPane::FormMisc));
+    QCOMPARE(right.formNumber(), int(FormMisc));
     tree.selectItem(registration.parent());
-    QCOMPARE(right.formNumber(), int(RecordPane::FormMain));
-    QVERIFY(!right.form(RecordPane::FormPass)->isVisible());
-    QVERIFY(right.form(RecordPane::FormMain)->isVisible());
+    QCOMPARE(right.formNumber(), int(FormMain));
+    QVERIFY(!right.form(FormPass)->isVisible());
+    QVERIFY(right.form(FormMain)->isVisible());
 }
 
 void TestMainWindow::statusBarPanes()

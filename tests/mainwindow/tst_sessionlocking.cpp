@@ -102,7 +102,7 @@ void TestSessionLocking::fillDocument()
     tree().setLockState(false);
     model().setModified(false);
     QVERIFY(tree().selectItem(bank));
-    QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormPass));
+    QCOMPARE(frame().recordPane()->formNumber(), int(FormPass));
 }
 
 void TestSessionLocking::lockSignalsLock_data()
@@ -135,8 +135,8 @@ void TestSessionLocking::lockSignalsLock()
     QVERIFY(m_messages->shown().isEmpty());
     if (optionOn) {
         QVERIFY(frame().folderTree()->recordLock().firstPasswordDeferred());
-        QCOMPARE(frame().recordPane()->formNumber(), int(RecordPane::FormMain));
-        auto* form = qobject_cast<PasswordForm*>(frame().recordPane()->form(RecordPane::FormPass));
+        QCOMPARE(frame().recordPane()->formNumber(), int(FormMain));
+        auto* form = qobject_cast<PasswordForm*>(frame().recordPane()->form(FormPass));
         QVERIFY(form->field(PasswordForm::UserName)->text().isEmpty());
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
     } else {

@@ -79,10 +79,10 @@ QModelIndex itemNamed(const Tree& tree, const QString& name)
 }
 
 // Whether the row shows the picture: its opaque pixels appear somewhere along the row.
-bool rowShows(FolderTree& view, const QModelIndex& item, int image)
+bool rowShows(FolderTree& view, const QModelIndex& item, TreePicture picture)
 {
     const QImage shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = TreeImages::strip().image().copy(image * 16, 0, 16, 16);
+    const QImage image = TreeImages::strip().image().copy(int(picture) * 16, 0, 16, 16);
     const QRect row = view.visualRect(item);
     const QColor green = ImageStrip::maskColor();
     for (int x = 0; x + 16 <= shot.width(); ++x) {
@@ -90,7 +90,7 @@ bool rowShows(FolderTree& view, const QModelIndex& item, int image)
             bool same = true;
             for (int py = 0; same && py < 16; ++py) {
                 for (int px = 0; same && px < 16; ++px) {
-                    const QRgb want = picture.pixel(px, py);
+                    const QRgb want = image.pixel(px, py);
                     if (QColor(want) != green && shot.pixel(x + px, y + py) != want)
                         same = false;
                 }
@@ -144,7 +144,7 @@ private slots:
     void labelEdit();
     void f2RenamesFolderOrRecord_data();
     void f2RenamesFolderOrRecord();
-    void renameItemReselects();
+    void renameItemKeepsSelection();
     void editEndedByMovingSelectionLeavesItMoved();
 
     void contextMenuPerLevel_data();
@@ -204,6 +204,7 @@ void TestFolderTree::renamedItemKeepsItsPlace()
 {
     Tree& t = *m_tree;
     t.view.expandAll();
+    t.view.selectItem(t.bank);
     // A label another record of the folder already has: no uniqueness check, no re-sorting.
     QVERIFY(t.view.renameItem(t.bank, "Mail", false));
     QCOMPARE(t.model.label(t.bank), QByteArray("Mail"));
@@ -218,35 +219,32 @@ void TestFolderTree::picturesFollowExpansion()
     Tree& t = *m_tree;
     t.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.view));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
-    QVERIFY(rowShows(t.view, t.root(), HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
+    QVERIFY(rowShows(t.view, t.root(), TreePicture::RootClosed));
 
     t.view.expand(t.root());
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
-    QVERIFY(t.view.recordLock().expandNotified());
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderClosed));
-    QVERIFY(rowShows(t.view, t.root(), HierarchyModel::ImageRootOpen));
-    QVERIFY(rowShows(t.view, t.passwords, HierarchyModel::ImageFolderClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderClosed));
+    QVERIFY(rowShows(t.view, t.root(), TreePicture::RootOpen));
+    QVERIFY(rowShows(t.view, t.passwords, TreePicture::FolderClosed));
 
     t.view.expand(t.passwords);
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderOpen));
-    QVERIFY(rowShows(t.view, t.passwords, HierarchyModel::ImageFolderOpen));
-    QVERIFY(rowShows(t.view, t.bank, HierarchyModel::ImageKeys));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderOpen));
+    QVERIFY(rowShows(t.view, t.passwords, TreePicture::FolderOpen));
+    QVERIFY(rowShows(t.view, t.bank, TreePicture::Keys));
     t.view.expandAll();
-    QVERIFY(rowShows(t.view, t.licence, HierarchyModel::ImageCard));
-    QVERIFY(rowShows(t.view, t.note, HierarchyModel::ImageBookPage));
-    QVERIFY(rowShows(t.view, t.stray, HierarchyModel::ImagePage));
+    QVERIFY(rowShows(t.view, t.licence, TreePicture::Card));
+    QVERIFY(rowShows(t.view, t.note, TreePicture::BookPage));
+    QVERIFY(rowShows(t.view, t.stray, TreePicture::Page));
 
     // A selected item keeps its picture as it is.
     t.view.selectItem(t.misc);
-    QVERIFY(rowShows(t.view, t.misc, HierarchyModel::ImageFolderOpen));
+    QVERIFY(rowShows(t.view, t.misc, TreePicture::FolderOpen));
 
     t.view.collapse(t.passwords);
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderClosed));
-    t.view.recordLock().setExpandNotified(false);
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderClosed));
     t.view.collapse(t.root());
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
-    QVERIFY(t.view.recordLock().expandNotified());
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     // Expansion is no change of the document.
     QVERIFY(!t.model.isModified());
 }
@@ -265,14 +263,14 @@ void TestFolderTree::keyboardMovesSelectionAndExpands()
     QTest::keyClick(&t.view, Qt::Key_Down); // Bank
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.bank));
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.last().at(0).toInt(), int(FolderTree::FormPass));
+    QCOMPARE(shown.last().at(0).toInt(), int(FormPass));
 
     QTest::keyClick(&t.view, Qt::Key_Left); // back to the folder
     QTest::keyClick(&t.view, Qt::Key_Left); // closes it
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.passwords));
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderClosed));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderClosed));
     QTest::keyClick(&t.view, Qt::Key_Right);
-    QCOMPARE(t.model.image(t.passwords), int(HierarchyModel::ImageFolderOpen));
+    QCOMPARE(int(t.view.picture(t.passwords)), int(TreePicture::FolderOpen));
 }
 
 void TestFolderTree::lastChildGoneClosesParent()
@@ -280,18 +278,18 @@ void TestFolderTree::lastChildGoneClosesParent()
     Tree& t = *m_tree;
     t.view.expandAll();
     QVERIFY(t.model.deleteRecord(t.licence));
-    QCOMPARE(t.model.image(t.registrations), int(HierarchyModel::ImageFolderClosed));
+    QCOMPARE(int(t.view.picture(t.registrations)), int(TreePicture::FolderClosed));
     QVERIFY(!t.view.isExpanded(t.registrations));
 
     QVERIFY(t.model.removeAllFolders(false));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     QVERIFY(!t.view.isExpanded(t.root()));
     QCOMPARE(t.view.currentIndex(), t.root());
 
     // The next folder arrives under a closed root.
     t.model.addFolder("New", KindPassword);
     QVERIFY(!t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
 }
 
 void TestFolderTree::loadingResetSelectsRoot()
@@ -306,10 +304,10 @@ void TestFolderTree::loadingResetSelectsRoot()
         t.model.addRecord(t.model.addFolder("Loaded", KindRegistration), "One");
     }
     QCOMPARE(t.view.currentIndex(), t.root());
-    QCOMPARE(shown.last().at(0).toInt(), int(FolderTree::FormMain));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(shown.last().at(0).toInt(), int(FormMain));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     t.view.expand(t.root());
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
     QCOMPARE(t.shownLabels(), QStringList({"Quillory", "Loaded"}));
 }
 
@@ -317,12 +315,12 @@ void TestFolderTree::formPerSelection_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("form");
-    QTest::newRow("root") << "root" << int(FolderTree::FormMain);
-    QTest::newRow("folder") << "Passwords" << int(FolderTree::FormMain);
-    QTest::newRow("password record") << "Bank" << int(FolderTree::FormPass);
-    QTest::newRow("registration record") << "Licence" << int(FolderTree::FormReg);
-    QTest::newRow("miscellaneous record") << "Note" << int(FolderTree::FormMisc);
-    QTest::newRow("record of kind 7") << "Stray" << int(FolderTree::FormMain);
+    QTest::newRow("root") << "root" << int(FormMain);
+    QTest::newRow("folder") << "Passwords" << int(FormMain);
+    QTest::newRow("password record") << "Bank" << int(FormPass);
+    QTest::newRow("registration record") << "Licence" << int(FormReg);
+    QTest::newRow("miscellaneous record") << "Note" << int(FormMisc);
+    QTest::newRow("record of kind 7") << "Stray" << int(FormMain);
 }
 
 void TestFolderTree::formPerSelection()
@@ -341,7 +339,7 @@ void TestFolderTree::formPerSelection()
     QVERIFY(t.view.selectItem(itemNamed(t, item)));
 
     QList<QPair<QString, int>> expected;
-    if (form != FolderTree::FormMain)
+    if (form != FormMain)
         expected << qMakePair(QString("load"), form);
     expected << qMakePair(QString("show"), form);
     QCOMPARE(calls, expected);
@@ -361,7 +359,7 @@ void TestFolderTree::sameSelectionDoesNotSwitch()
     QCOMPARE(loaded.size(), 0);
     t.view.selectItem(t.passwords);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.at(0).at(0).toInt(), int(FolderTree::FormMain));
+    QCOMPARE(shown.at(0).at(0).toInt(), int(FormMain));
 }
 
 void TestFolderTree::labelEdit_data()
@@ -452,18 +450,19 @@ void TestFolderTree::f2RenamesFolderOrRecord()
     QCOMPARE(t.view.currentIndex(), QModelIndex(renamed));
 }
 
-void TestFolderTree::renameItemReselects()
+void TestFolderTree::renameItemKeepsSelection()
 {
     Tree& t = *m_tree;
     t.view.selectItem(t.licence);
     QSignalSpy shown(&t.view, &FolderTree::showFormRequested);
     QSignalSpy loaded(&t.view, &FolderTree::loadRecordRequested);
+    QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
     QVERIFY(t.view.renameItem(t.licence, "Office", false));
-    // Through the root and back: the form loads the record again under its new name.
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.at(0).at(0).toInt(), int(FolderTree::FormMain));
-    QCOMPARE(shown.at(1).at(0).toInt(), int(FolderTree::FormReg));
-    QCOMPARE(loaded.size(), 1);
+    // The selection stays put: the right pane follows the model's change instead.
+    QVERIFY(shown.isEmpty());
+    QVERIFY(loaded.isEmpty());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), QModelIndex(t.licence));
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.licence));
 
     QVERIFY(!t.view.renameItem(t.root(), "Mine", false));
@@ -485,7 +484,7 @@ void TestFolderTree::editEndedByMovingSelectionLeavesItMoved()
     t.view.selectItem(t.note);
     QCOMPARE(t.model.label(t.bank), QByteArray("Savings"));
     QCOMPARE(t.view.currentIndex(), QModelIndex(t.note));
-    QCOMPARE(t.view.formNumber(), int(FolderTree::FormMisc));
+    QCOMPARE(t.view.formNumber(), int(FormMisc));
     QVERIFY(t.model.isModified());
 }
 
@@ -629,7 +628,7 @@ void TestFolderTree::lockState()
     t.view.setLockState(true);
     QVERIFY(t.view.isLocked());
     QVERIFY(!t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootClosed));
     QCOMPARE(t.view.currentIndex(), t.root());
     CommandState lock;
     QVERIFY(t.view.updateCommand(CommandId::Lock, lock));
@@ -638,12 +637,11 @@ void TestFolderTree::lockState()
     t.view.setLockState(false);
     QVERIFY(!t.view.isLocked());
     QVERIFY(t.view.isExpanded(t.root()));
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
 
-    // Unlocking an already open root gets no expansion report: the picture is set directly.
-    t.model.setImage(t.root(), HierarchyModel::ImageRootClosed);
+    // Unlocking an already open root leaves it open.
     t.view.setLockState(false);
-    QCOMPARE(t.model.image(t.root()), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(int(t.view.picture(t.root())), int(TreePicture::RootOpen));
 
     // Collapsing the root by hand hides the records: they count as locked.
     t.view.collapse(t.root());

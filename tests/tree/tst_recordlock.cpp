@@ -5,6 +5,7 @@
 #include "services/settings.h"
 #include "tree/recordlock.h"
 #include "tree/rootexpansionguard.h"
+#include "tree/treeimages.h"
 
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
@@ -20,7 +21,7 @@ namespace {
 using Kind = ScriptedPrompts::Kind;
 
 // A plain tree over the hierarchy, with the lock and its gesture guard as the left pane holds
-// them. Like the left pane, it turns the root's picture when the root is reported opened or closed.
+// them.
 struct LockBench
 {
     Settings settings;
@@ -30,7 +31,7 @@ struct LockBench
     RootExpansionGuard guard{view, lock};
     int sounds = 0;
 
-    explicit LockBench(bool withFolders = true, bool picturesFollow = true)
+    explicit LockBench(bool withFolders = true)
     {
         if (withFolders) {
             const QModelIndex mail = model.addFolder("Mail", KindPassword);
@@ -40,16 +41,6 @@ struct LockBench
         model.setModified(false);
         view.setModel(&model);
         view.setEditTriggers(QAbstractItemView::SelectedClicked);
-        if (picturesFollow) {
-            QObject::connect(&view, &QTreeView::expanded, &view, [this](const QModelIndex& item) {
-                if (model.isRoot(item))
-                    model.setImage(item, HierarchyModel::ImageRootOpen);
-            });
-            QObject::connect(&view, &QTreeView::collapsed, &view, [this](const QModelIndex& item) {
-                if (model.isRoot(item))
-                    model.setImage(item, HierarchyModel::ImageRootClosed);
-            });
-        }
         lock.setSettings(&settings);
         lock.setLockSound([this] { ++sounds; });
         view.resize(240, 200);
@@ -61,7 +52,8 @@ struct LockBench
 
     QModelIndex root() const { return model.root(); }
     bool rootOpen() const { return view.isExpanded(root()); }
-    int rootImage() const { return model.image(root()); }
+    // The picture the tree would draw for the root.
+    int rootImage() const { return int(TreeImages::pictureFor(model, root(), rootOpen())); }
     bool enabled(CommandId id)
     {
         CommandState state;
@@ -156,7 +148,6 @@ private slots:
     void closingTheRootLocks();
     void openingTheRootAsksToUnlock_data();
     void openingTheRootAsksToUnlock();
-    void rootPictureWithoutExpansionReport();
     void lockSoundFollowsOption();
     void setLockStateAsksNothing_data();
     void setLockStateAsksNothing();
@@ -259,7 +250,7 @@ void TestRecordLock::firstLockAsksForPassword()
     QVERIFY(bench.lock.isLocked());
     QVERIFY(bench.lock.lockedFlag());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.view.currentIndex(), bench.root());
     QCOMPARE(bench.sounds, 1);
     QVERIFY(!bench.enabled(CommandId::Lock));
@@ -273,7 +264,7 @@ void TestRecordLock::firstLockAsksForPassword()
     QCOMPARE(prompts.asked(Kind::UnlockPassword).size(), prompt ? 1 : 0);
     QVERIFY(!bench.lock.isLocked());
     QVERIFY(bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootOpen));
     QCOMPARE(prompts.pendingAnswers(), 0);
 }
 
@@ -339,7 +330,7 @@ void TestRecordLock::closingTheRootLocks()
     QVERIFY(bench.lock.lockedFlag());
     QVERIFY(bench.lock.isLocked());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.view.currentIndex(), bench.root());
     QCOMPARE(bench.sounds, 1);
 }
@@ -381,28 +372,7 @@ void TestRecordLock::openingTheRootAsksToUnlock()
     QVERIFY(prompts.asked(Kind::Password).first().flag); // the password is checked
     QCOMPARE(bench.rootOpen(), rightPassword);
     QCOMPARE(bench.lock.isLocked(), !rightPassword);
-    QCOMPARE(bench.rootImage(),
-             int(rightPassword ? HierarchyModel::ImageRootOpen : HierarchyModel::ImageRootClosed));
-}
-
-void TestRecordLock::rootPictureWithoutExpansionReport()
-{
-    // A root that is already closed reports nothing when closed again: Lock sets the picture.
-    ScriptedPrompts prompts;
-    LockBench bench(/*withFolders=*/true, /*picturesFollow=*/false);
-    bench.settings.promptForUnlockPassword = false;
-    bench.view.collapse(bench.root());
-    bench.model.setImage(bench.root(), HierarchyModel::ImageRootOpen);
-    bench.lock.lockCommand();
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
-
-    // And a root already open: Unlock sets the open picture.
-    bench.view.expand(bench.root());
-    bench.model.setImage(bench.root(), HierarchyModel::ImageRootClosed);
-    QVERIFY(bench.lock.isLocked()); // the flag holds
-    bench.lock.unlockCommand();
-    QVERIFY(!bench.lock.isLocked());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(bench.rootImage(), int(rightPassword ? TreePicture::RootOpen : TreePicture::RootClosed));
 }
 
 void TestRecordLock::lockSoundFollowsOption()
@@ -441,14 +411,14 @@ void TestRecordLock::setLockStateAsksNothing()
     bench.lock.setLockState(true);
     QVERIFY(bench.lock.lockedFlag());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.sounds, 1);
     QVERIFY(bench.settings.promptForUnlockPassword);
 
     bench.lock.setLockState(false);
     QVERIFY(!bench.lock.isLocked());
     QVERIFY(bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootOpen));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootOpen));
     QCOMPARE(bench.settings.unlockPassword, password);
     QVERIFY(prompts.asked().isEmpty());
 }
@@ -494,7 +464,7 @@ void TestRecordLock::idleLockDefersTheQuestion()
     QVERIFY(prompts.asked().isEmpty());
     QVERIFY(bench.lock.isLocked());
     QVERIFY(!bench.rootOpen());
-    QCOMPARE(bench.rootImage(), int(HierarchyModel::ImageRootClosed));
+    QCOMPARE(bench.rootImage(), int(TreePicture::RootClosed));
     QCOMPARE(bench.sounds, 1);
     QCOMPARE(bench.lock.firstPasswordDeferred(), prompt && password.isEmpty());
 
