@@ -120,7 +120,7 @@ void BM_FullLoad(benchmark::State& state)
         auto model = std::make_unique<HierarchyModel>();
         DocHeader header;
         QByteArray password;
-        if (!DocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
+        if (!DocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok())
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(model->itemCount());
         state.PauseTiming();
@@ -140,7 +140,7 @@ void loadOneFolder(benchmark::State& state, BenchDocuments::RecordOrder order)
         auto model = std::make_unique<HierarchyModel>();
         DocHeader header;
         QByteArray password;
-        if (!DocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok)
+        if (!DocumentFile::load(file, QStringLiteral("bench.qly"), *model, header, password, {}).ok())
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(model->itemCount());
         state.PauseTiming();

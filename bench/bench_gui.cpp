@@ -57,7 +57,7 @@ void BM_GuiOpen(benchmark::State& state)
 
         // Dropping the document is not part of opening it.
         state.PauseTiming();
-        document.OnNewDocument();
+        document.startNew();
         settle();
         state.ResumeTiming();
     }

@@ -40,13 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HierarchyModel model;
     DocHeader header;
     QByteArray password;
-    const bool accepted = BodyFormat::read(body, model, header, password);
+    const OpenResult read = BodyFormat::read(body, model, header, password);
+    const bool accepted = read.ok();
 
     TrickledBody trickled(body);
     HierarchyModel trickledModel;
     DocHeader trickledHeader;
     QByteArray trickledPassword;
-    if (BodyFormat::read(trickled, trickledModel, trickledHeader, trickledPassword) != accepted ||
+    if (BodyFormat::read(trickled, trickledModel, trickledHeader, trickledPassword).error != read.error ||
         trickledHeader != header || trickledPassword != password ||
         BodyFormat::write(trickledModel, trickledHeader, trickledPassword) !=
             BodyFormat::write(model, header, password))
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HierarchyModel again;
     DocHeader headerAgain;
     QByteArray passwordAgain;
-    if (!BodyFormat::read(written, again, headerAgain, passwordAgain))
+    if (!BodyFormat::read(written, again, headerAgain, passwordAgain).ok())
         std::abort();
     if (BodyFormat::write(again, headerAgain, passwordAgain) != written)
         std::abort();

@@ -2,15 +2,15 @@
 // phrase, some made long enough to be read on a pool thread while they are still being deciphered,
 // some with their cipher text damaged. Whatever the loader makes of a file must be what the reader
 // makes of the same body deciphered whole beforehand: the same outcome, header, password, document
-// and messages; and a file that does not decipher must reach neither the document nor the user
-// beyond the decryption message.
+// and reason for a refused item; the loader shows nothing, and a file that does not open reaches
+// no part of the document.
 //
 // Input: one byte of flags, four bytes of a position (little-endian), then the body.
 //   flag 1: append records until the cipher text passes the size read alongside deciphering
 //   flag 2: flip the cipher text's byte at the position (modulo its size)
 //   flag 4: cut the position (modulo 64) bytes off the cipher text's end
 #include "document/bodyformat.h"
-#include "document/documentfile.h"
+#include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 #include "security/compatiblecipher.h"
 #include "services/messageservice.h"
@@ -64,17 +64,10 @@ const QByteArray& longTail()
 
 struct Read
 {
-    bool ok = false;
-    QByteArray written; // the document, header and password written back
-    QStringList messages;
-    int items = 0;
+    OpenError error = OpenError::None;
+    QByteArray written; // the document, header and password written back, when it opened
+    QString refusal;
 };
-
-Read written(bool ok, HierarchyModel& model, DocHeader header, const QByteArray& password,
-             const RecordedMessages& messages)
-{
-    return {ok, BodyFormat::write(model, header, password), messages.texts, model.itemCount()};
-}
 
 } // namespace
 
@@ -110,28 +103,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HierarchyModel model;
         DocHeader header;
         QByteArray password;
-        const bool ok = BodyFormat::read(plain, model, header, password);
-        expected = written(ok, model, header, password, messages);
+        const OpenResult result = BodyFormat::read(plain, model, header, password);
+        expected = {result.error, result.ok() ? BodyFormat::write(model, header, password) : QByteArray(),
+                    messages.texts.value(0)};
     } else {
-        expected.messages = QStringList{QStringLiteral("Unable to open file.\nFile decryption failed.")};
-        expected.items = 1;
-        DocHeader untouched;
-        HierarchyModel empty;
-        expected.written = BodyFormat::write(empty, untouched, {});
+        expected.error = OpenError::DecipherFailed;
     }
 
     RecordedMessages messages;
     const ScopedMessageHandler scope(&messages);
-    HierarchyModel model;
-    DocHeader header;
     QByteArray password;
-    const DocumentFile::LoadOutcome outcome =
-        DocumentFile::load(file, QStringLiteral("fuzz.qly"), model, header, password, {});
-    if (!deciphers && (header.toByteArray() != QByteArray(DocHeader::Size, '\0') || !password.isEmpty()))
+    DocumentSession session(password);
+    const OpenResult result = session.open(file, QStringLiteral("fuzz.qly"), {});
+    DocHeader header = session.header();
+    const QByteArray loaded =
+        result.ok() ? BodyFormat::write(session.model(), header, password) : QByteArray();
+    if (!messages.texts.isEmpty() || result.error != expected.error || result.refusal != expected.refusal ||
+        loaded != expected.written || result.signature != OuterSignature::PassPhrase)
         std::abort();
-    const Read loaded = written(outcome.ok, model, header, password, messages);
-    if (loaded.ok != expected.ok || loaded.messages != expected.messages || loaded.items != expected.items ||
-        loaded.written != expected.written || !outcome.passPhraseSignature)
+    if (!result.ok() && (session.model().folderCount() != 0 || !password.isEmpty() || header != DocHeader()))
         std::abort();
     return 0;
 }

@@ -59,8 +59,8 @@ bool Application::startUp()
     // No file was opened: the first-run offer, on a fresh document. A file that opened keeps its
     // name, even when it holds nothing (a zero-byte file, a saved empty document).
     if (!opened) {
-        document.OnNewDocument();
-        document.SetUpDefaultFolders();
+        document.startNew();
+        document.offerSampleFolders();
     }
 
     emit tipOfTheDayRequested();

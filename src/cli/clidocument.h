@@ -1,20 +1,20 @@
 #pragma once
 
 #include "document/docheader.h"
+#include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 class PasswordSource;
 class QIODevice;
 
-// One ".qly" document opened and saved by the tool exactly as the program does: the signature
-// names the key, a password file asks for its password, every rejection is reported through the
-// message service, and a file is only ever replaced whole.
+// One ".qly" document opened and saved by the tool through the same session as the program: the
+// signature names the key, a password file asks for its password, every rejection is reported in
+// the tool's words through the message service, and a file is only ever replaced whole.
 class CliDocument
 {
 public:
@@ -31,19 +31,17 @@ public:
     // with the pass phrase. On failure the messages have been shown and the file is unchanged.
     bool save(const QString& path, bool withPassword);
 
-    HierarchyModel& model() { return *m_model; }
-    const HierarchyModel& model() const { return *m_model; }
-    const DocHeader& header() const { return m_header; }
+    HierarchyModel& model() { return m_session.model(); }
+    const HierarchyModel& model() const { return m_session.model(); }
+    const DocHeader& header() const { return m_session.header(); }
     const QByteArray& unlockPassword() const { return m_unlockPassword; }
     void setUnlockPassword(const QByteArray& password);
     // The outer signature of the opened file; none for a zero-byte file or a new document.
-    std::optional<OuterSignature> signature() const { return m_signature; }
+    std::optional<OuterSignature> signature() const { return m_session.signature(); }
 
 private:
     void clear();
 
-    std::unique_ptr<HierarchyModel> m_model;
-    DocHeader m_header;
     QByteArray m_unlockPassword;
-    std::optional<OuterSignature> m_signature;
+    DocumentSession m_session{m_unlockPassword};
 };

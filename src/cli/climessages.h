@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/clicontext.h"
+#include "document/documentresult.h"
 #include "services/messageservice.h"
 
 class QIODevice;
@@ -15,6 +16,11 @@ public:
     {}
 
     MessageAnswer answer(const MessageRequest& request) override;
+
+    // The tool's words for a document that did not open or save, in their order, through the
+    // message service.
+    static void showOpenFailure(const OpenResult& result, const QString& path);
+    static void showSaveFailure(const SaveResult& result, const QString& path);
 
 private:
     QIODevice& m_err;

@@ -2,7 +2,6 @@
 
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
-#include "services/messageservice.h"
 
 #include <QtEndian>
 
@@ -164,29 +163,28 @@ QByteArray BodyFormat::write(const HierarchyModel& model, DocHeader& header, con
     return body;
 }
 
-bool BodyFormat::read(const QByteArray& body, HierarchyModel& model, DocHeader& header,
-                      QByteArray& unlockPassword)
+OpenResult BodyFormat::read(const QByteArray& body, HierarchyModel& model, DocHeader& header,
+                            QByteArray& unlockPassword)
 {
     WholeBody whole(body);
     return read(whole, model, header, unlockPassword);
 }
 
-bool BodyFormat::read(BodySource& body, HierarchyModel& model, DocHeader& header, QByteArray& unlockPassword)
+OpenResult BodyFormat::read(BodySource& body, HierarchyModel& model, DocHeader& header,
+                            QByteArray& unlockPassword)
 {
+    const auto failed = [](OpenError error, const QString& name = {}) {
+        return OpenResult{error, name, {}, {}};
+    };
     header.assign(body.data(), body.waitFor(DocHeader::Size));
-    if (header.signature() != DocHeader::InnerSignature) {
-        MessageService::show(QStringLiteral("Invalid file signature.\nQuillory file is corrupt."),
-                             MessageIcon::Stop);
-        return false;
-    }
+    if (header.signature() != DocHeader::InnerSignature)
+        return failed(OpenError::BadInnerSignature);
 
     BodyCursor cursor(body, DocHeader::Size);
     // A length past the end is a damaged header: taking what is there would make the whole item
     // stream the password and open the file as an empty document.
-    if (header.passwordLength() != 0 && !cursor.bytes(header.passwordLength(), unlockPassword)) {
-        MessageService::show(QStringLiteral("File is corrupt."));
-        return false;
-    }
+    if (header.passwordLength() != 0 && !cursor.bytes(header.passwordLength(), unlockPassword))
+        return failed(OpenError::BadPasswordLength);
 
     const HierarchyModel::BulkInsert bulk(model);
     QModelIndex folder;
@@ -197,38 +195,31 @@ bool BodyFormat::read(BodySource& body, HierarchyModel& model, DocHeader& header
             QByteArray name;
             quint32 kind = 0;
             if (!cursor.text(name) || !cursor.u32(kind))
-                return false;
+                return failed(OpenError::BodyEndsEarly);
             folder = model.addFolder(name, qint32(kind));
-            if (!folder.isValid()) {
-                MessageService::show(QStringLiteral("Unable to add folder ") + Texts::decode(name));
-                return false;
-            }
+            if (!folder.isValid())
+                return failed(OpenError::FolderRefused, Texts::decode(name));
             break;
         }
         case RecordTag: {
             // A record needs a folder before it; the writer never makes one without.
-            if (!folder.isValid()) {
-                MessageService::show(QStringLiteral("File is corrupt."));
-                return false;
-            }
+            if (!folder.isValid())
+                return failed(OpenError::RecordBeforeFolder);
             QByteArray name;
             if (!cursor.text(name))
-                return false;
+                return failed(OpenError::BodyEndsEarly);
             const QModelIndex record = model.addRecord(folder, name);
-            if (!record.isValid()) {
-                MessageService::show(QStringLiteral("Failed to add record"));
-                return false;
-            }
+            if (!record.isValid())
+                return failed(OpenError::RecordRefused, Texts::decode(name));
             RecordData* data = model.recordData(record);
             data->kind = model.folderKind(folder);
             if (!readRecordTexts(cursor, *data))
-                return false;
+                return failed(OpenError::BodyEndsEarly);
             break;
         }
         default:
-            MessageService::show(QStringLiteral("File is corrupt."));
-            return false;
+            return failed(OpenError::UnknownTag);
         }
     }
-    return true;
+    return {};
 }

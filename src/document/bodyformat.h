@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/docheader.h"
+#include "document/documentresult.h"
 
 #include <QByteArray>
 
@@ -28,9 +29,11 @@ public:
     // whole body.
     static QByteArray write(const HierarchyModel& model, DocHeader& header, const QByteArray& unlockPassword);
 
-    // Fills the header, the password and the (emptied) model from a body. Rejections show their
-    // message; what was added before a failure stays in the model for the caller to clear.
-    static bool read(const QByteArray& body, HierarchyModel& model, DocHeader& header,
-                     QByteArray& unlockPassword);
-    static bool read(BodySource& body, HierarchyModel& model, DocHeader& header, QByteArray& unlockPassword);
+    // Fills the header, the password and the (emptied) model from a body, and says why it stopped
+    // when it did not read to the end; shows nothing. What was added before a failure stays in the
+    // model for the caller to drop.
+    static OpenResult read(const QByteArray& body, HierarchyModel& model, DocHeader& header,
+                           QByteArray& unlockPassword);
+    static OpenResult read(BodySource& body, HierarchyModel& model, DocHeader& header,
+                           QByteArray& unlockPassword);
 };

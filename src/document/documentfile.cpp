@@ -5,6 +5,7 @@
 #include "document/plainbody.h"
 #include "document/texts.h"
 #include "security/compatiblecipher.h"
+#include "security/secretwipe.h"
 #include "services/messageservice.h"
 
 #include <QThreadPool>
@@ -34,54 +35,77 @@ std::unique_ptr<CompatibleCipher> cipherFor(const std::optional<QByteArray>& key
                                           : std::make_unique<CompatibleCipher>();
 }
 
-// A password typed here is UTF-8; a file written on Windows was keyed with the same password in
-// Windows-1252. Offered only for a non-ASCII password that has such a form.
-std::optional<QByteArray> windowsFormOf(const std::optional<QByteArray>& keyText)
+// A password typed here is UTF-8; files from earlier Quillory versions were keyed with the same
+// password in Windows-1252. Offered only for a non-ASCII password that has such a form.
+std::optional<QByteArray> earlierVersionFormOf(const std::optional<QByteArray>& keyText)
 {
     if (!keyText || Texts::isAscii(*keyText))
         return std::nullopt;
-    std::optional<QByteArray> windowsKey = Texts::encodeCp1252(Texts::decode(*keyText));
-    return windowsKey && *windowsKey != *keyText ? windowsKey : std::nullopt;
+    std::optional<QByteArray> earlierKey = Texts::encodeCp1252(Texts::decode(*keyText));
+    return earlierKey && *earlierKey != *keyText ? earlierKey : std::nullopt;
 }
 
 // About 2,000 records. Below this, reading on another thread would cost about what reading while
 // deciphering saves.
 constexpr qsizetype SmallestBodyReadAlongside = 256 * 1024;
 
-// Deciphers the body here while, for a large body, a pool thread reads it as it comes. The body is
-// read into a model of its own with its messages held back: only a body that deciphers whole
-// reaches the document and the user, as if it had been deciphered first. No value when
-// deciphering failed; else whether the body read.
-std::optional<bool> readWhileDeciphering(QByteArrayView cipherText, CompatibleCipher& cipher,
-                                         HierarchyModel& model, DocHeader& header, QByteArray& unlockPassword)
+// Keeps the model's own word for an item it refused (a name given twice) while a body is read, so
+// that the caller can say it; nothing reaches the user from here. Only the reader adds items, and
+// the caller looks only after the reader is done.
+class RefusalNote : public MessageService::Handler
+{
+public:
+    MessageAnswer answer(const MessageRequest& request) override
+    {
+        if (m_text.isEmpty())
+            m_text = request.text;
+        return request.defaultAnswer;
+    }
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Deciphers the body here while, for a large body, a pool thread reads it into the model as it
+// comes. No value when deciphering failed: the model is then emptied again and the header and the
+// password are left as they were, as if the body had been deciphered before it was read.
+std::optional<OpenResult> readWhileDeciphering(QByteArrayView cipherText, CompatibleCipher& cipher,
+                                               HierarchyModel& model, DocHeader& header,
+                                               QByteArray& unlockPassword)
 {
     PlainBody body(cipherText.size());
-    // Has no views, so the pool thread may fill it; what it shows is held whichever thread shows it.
-    HierarchyModel read;
     DocHeader readHeader;
     QByteArray readPassword;
-    HeldMessages held;
+    RefusalNote refusal;
     bool deciphered = false;
-    bool wellFormed = false;
+    OpenResult read;
     {
-        const ScopedMessageHandler holding(&held);
-        const auto readBody = [&] { return BodyFormat::read(body, read, readHeader, readPassword); };
+        const ScopedMessageHandler noting(&refusal);
+        // The model has no views, so the pool thread may fill it.
+        const auto readBody = [&] { return BodyFormat::read(body, model, readHeader, readPassword); };
         // The reader reports through a state of its own, which outlives either side.
-        const auto readOutcome = std::make_shared<std::promise<bool>>();
-        std::future<bool> readResult = readOutcome->get_future();
+        const auto readOutcome = std::make_shared<std::promise<OpenResult>>();
+        std::future<OpenResult> readResult = readOutcome->get_future();
         const bool readAlongside = cipherText.size() >= SmallestBodyReadAlongside &&
                                    QThreadPool::globalInstance()->tryStart(
                                        [readOutcome, &readBody] { readOutcome->set_value(readBody()); });
         deciphered = body.fill(cipher, cipherText);
-        wellFormed = readAlongside ? readResult.get() : deciphered && readBody();
+        if (readAlongside)
+            read = readResult.get();
+        else if (deciphered)
+            read = readBody();
     }
-    if (!deciphered)
+    if (!deciphered) {
+        model.removeAllFolders(false);
+        wipeSecret(readPassword);
         return std::nullopt;
-    model.adoptFolders(read);
+    }
     header = readHeader;
     unlockPassword = readPassword;
-    held.release();
-    return wellFormed;
+    if (read.error == OpenError::FolderRefused || read.error == OpenError::RecordRefused)
+        read.refusal = refusal.text();
+    return read;
 }
 
 } // namespace
@@ -97,60 +121,60 @@ OuterSignature DocumentFile::signatureFor(const QByteArray& unlockPassword, bool
                                                             : OuterSignature::PassPhrase;
 }
 
-DocumentFile::LoadOutcome DocumentFile::load(const QByteArray& file, const QString& fileName,
-                                             HierarchyModel& model, DocHeader& header,
-                                             QByteArray& unlockPassword, const PasswordPrompt& askPassword)
+bool DocumentFile::hasSignature(quint32 signature)
 {
-    LoadOutcome outcome;
-    if (file.size() < 4) {
-        MessageService::show(QStringLiteral("Error reading file"), MessageIcon::Stop);
-        return outcome;
-    }
+    return signature == quint32(OuterSignature::PassPhrase) || signature == quint32(OuterSignature::Password);
+}
 
-    const auto signature = static_cast<OuterSignature>(qFromLittleEndian<quint32>(file.constData()));
-    outcome.passPhraseSignature = signature == OuterSignature::PassPhrase;
-    outcome.passwordSignature = signature == OuterSignature::Password;
-    if (!outcome.passPhraseSignature && !outcome.passwordSignature) {
-        MessageService::show(QStringLiteral("Not a valid Quillory file"), MessageIcon::Stop);
-        return outcome;
-    }
+OpenResult DocumentFile::load(const QByteArray& file, const QString& fileName, HierarchyModel& model,
+                              DocHeader& header, QByteArray& unlockPassword,
+                              const PasswordPrompt& askPassword)
+{
+    Q_ASSERT(file.size() >= 4 && hasSignature(qFromLittleEndian<quint32>(file.constData())));
+    OpenResult result;
+    result.signature = static_cast<OuterSignature>(qFromLittleEndian<quint32>(file.constData()));
+    const auto failed = [&result](OpenError error) {
+        result.error = error;
+        return result;
+    };
     // Without RC2 no key opens the file: asking for a password, then blaming it, would mislead.
-    if (!CompatibleCipher::isAvailable()) {
-        MessageService::show(QString::fromLatin1(CompatibleCipher::UnavailableMessage), MessageIcon::Stop);
-        return outcome;
-    }
+    if (!CompatibleCipher::isAvailable())
+        return failed(OpenError::CipherUnavailable);
 
     std::optional<QByteArray> keyText; // none: the built-in pass phrase
-    if (outcome.passwordSignature) {
+    if (result.signature == OuterSignature::Password) {
         keyText = askPassword ? askPassword(passwordPrompt(fileName)) : std::nullopt;
-        if (!keyText) {
-            MessageService::show(QStringLiteral("Unable to decrypt file"), MessageIcon::Stop);
-            return outcome;
-        }
+        if (!keyText)
+            return failed(OpenError::PasswordCancelled);
     }
     if (file.size() == 4)
-        return outcome;
+        return failed(OpenError::NoBody);
 
     const QByteArrayView cipherText(file.constData() + 4, file.size() - 4);
-    std::optional<bool> read =
+    std::optional<OpenResult> read =
         readWhileDeciphering(cipherText, *cipherFor(keyText), model, header, unlockPassword);
     if (!read) {
-        if (const std::optional<QByteArray> windowsKey = windowsFormOf(keyText)) {
-            CompatibleCipher windowsCipher(*windowsKey);
-            read = readWhileDeciphering(cipherText, windowsCipher, model, header, unlockPassword);
+        if (const std::optional<QByteArray> earlierKey = earlierVersionFormOf(keyText)) {
+            CompatibleCipher earlierCipher(*earlierKey);
+            read = readWhileDeciphering(cipherText, earlierCipher, model, header, unlockPassword);
         }
     }
-    if (!read) {
-        MessageService::show(QStringLiteral("Unable to open file.\nFile decryption failed."),
-                             MessageIcon::Stop);
-        return outcome;
-    }
-    outcome.ok = *read;
-    return outcome;
+    if (!read)
+        return failed(OpenError::DecipherFailed);
+    read->signature = result.signature;
+    return *read;
 }
 
 std::optional<QByteArray> DocumentFile::save(const HierarchyModel& model, DocHeader& header,
                                              const QByteArray& unlockPassword, bool encryptWithPassword)
+{
+    SaveError error = SaveError::None;
+    return save(model, header, unlockPassword, encryptWithPassword, error);
+}
+
+std::optional<QByteArray> DocumentFile::save(const HierarchyModel& model, DocHeader& header,
+                                             const QByteArray& unlockPassword, bool encryptWithPassword,
+                                             SaveError& error)
 {
     QByteArray body = BodyFormat::write(model, header, unlockPassword);
     const BodyWiper wiper{body};
@@ -158,11 +182,10 @@ std::optional<QByteArray> DocumentFile::save(const HierarchyModel& model, DocHea
     const std::unique_ptr<CompatibleCipher> cipher =
         cipherFor(signature == OuterSignature::Password ? std::optional(unlockPassword) : std::nullopt);
     if (!cipher->encipher(body)) {
-        MessageService::show(cipher->cipherUnavailable()
-                                 ? QString::fromLatin1(CompatibleCipher::UnavailableMessage)
-                                 : QStringLiteral("File encryption error! Sorry, can not save file"));
+        error = cipher->cipherUnavailable() ? SaveError::CipherUnavailable : SaveError::EncipherFailed;
         return std::nullopt;
     }
+    error = SaveError::None;
     QByteArray image(4, Qt::Uninitialized);
     qToLittleEndian(static_cast<quint32>(signature), image.data());
     image += body;

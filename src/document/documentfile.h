@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/docheader.h"
+#include "document/documentresult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,31 +11,28 @@
 
 class HierarchyModel;
 
-// A whole ".qly" file in memory: the outer signature that names the key, then the enciphered
-// body. Loading shows every rejection through the message service; the caller adds its final
-// message and empties the document after a failure.
+// The file format Quillory has always written: the outer signature that names the key, then the
+// body enciphered with RC2. Shows nothing: every outcome comes back as a result.
 class DocumentFile
 {
 public:
     // Asked for the password of a password-enciphered file; no value means the user cancelled.
     using PasswordPrompt = std::function<std::optional<QByteArray>(const QString& prompt)>;
 
-    struct LoadOutcome
-    {
-        bool ok = false;
-        // The file named the built-in pass phrase, which turns "Encrypt file with password" off.
-        bool passPhraseSignature = false;
-        // The file named a password, which turns "Encrypt file with password" on: a file is saved
-        // with the kind of key it was opened with.
-        bool passwordSignature = false;
-    };
+    // Whether a file's first four bytes are a signature of this format.
+    static bool hasSignature(quint32 signature);
 
-    // The model must hold just its root. Not for zero-byte files, which open as empty documents.
-    static LoadOutcome load(const QByteArray& file, const QString& fileName, HierarchyModel& model,
-                            DocHeader& header, QByteArray& unlockPassword, const PasswordPrompt& askPassword);
+    // The file starts with a signature of this format. The model must hold just its root; it is
+    // filled only when the body deciphers whole, and may hold part of a body that was refused.
+    // The header and the password are set whenever the body deciphered.
+    static OpenResult load(const QByteArray& file, const QString& fileName, HierarchyModel& model,
+                           DocHeader& header, QByteArray& unlockPassword, const PasswordPrompt& askPassword);
 
     // The complete file image, built and enciphered in memory before anything is written; no value
-    // after an enciphering failure, which has been reported.
+    // after an enciphering failure, with `error` saying which.
+    static std::optional<QByteArray> save(const HierarchyModel& model, DocHeader& header,
+                                          const QByteArray& unlockPassword, bool encryptWithPassword,
+                                          SaveError& error);
     static std::optional<QByteArray> save(const HierarchyModel& model, DocHeader& header,
                                           const QByteArray& unlockPassword, bool encryptWithPassword);
 

@@ -7,6 +7,7 @@
 #include "widgets/dialogunits.h"
 #include "widgets/fieldlabel.h"
 #include "widgets/sortedcombo.h"
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,16 +39,6 @@ public:
 
 private:
     QLineEdit* m_edit;
-};
-
-// Shows the wait cursor for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 const QSize DesignSize(174, 95);

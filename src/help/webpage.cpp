@@ -1,5 +1,7 @@
 #include "help/webpage.h"
 
+#include "widgets/waitcursor.h"
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
@@ -11,27 +13,6 @@
 namespace {
 
 const QString AddressMark = QStringLiteral("%1");
-
-// The wait cursor for one scope, and only where there is a screen to show it on.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_set)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set;
-};
 
 // The desktop entry of the default web browser, as xdg-mime names it.
 QString defaultBrowserEntry()

@@ -1,22 +1,18 @@
 #include "mainwindow/document.h"
 
-#include "document/boundedfile.h"
-#include "document/documentfile.h"
-#include "document/safefile.h"
+#include "document/documentmessages.h"
 #include "document/texts.h"
 #include "services/messageservice.h"
 #include "services/promptservice.h"
 #include "services/recentfilelist.h"
 #include "services/settings.h"
 #include "services/settingsstore.h"
+#include "widgets/busyjob.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-const QString UnexpectedFormat = QStringLiteral("Unexpected file format.");
-const QString FailedToSave = QStringLiteral("Failed to save document.");
 
 QString shownPath(const QString& path)
 {
@@ -25,7 +21,8 @@ QString shownPath(const QString& path)
 
 } // namespace
 
-Document::Document(Settings& settings, QObject* parent) : QObject(parent), m_settings(settings)
+Document::Document(Settings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings), m_session(settings.unlockPassword)
 {
     resetToUntitled();
 }
@@ -51,16 +48,18 @@ void Document::setPath(const QString& path)
 {
     const bool changed = path != m_path;
     m_path = path;
-    m_model.renameItem(m_model.ensureRoot(), Texts::encode(title()), true);
+    HierarchyModel& tree = model();
+    tree.renameItem(tree.ensureRoot(), Texts::encode(title()), true);
     if (changed)
         emit pathChanged(m_path);
 }
 
 void Document::resetToUntitled()
 {
-    m_model.setImage(m_model.ensureRoot(), HierarchyModel::ImageRootClosed);
+    HierarchyModel& tree = model();
+    tree.setImage(tree.ensureRoot(), HierarchyModel::ImageRootClosed);
     setPath(QString());
-    m_model.setModified(false);
+    tree.setModified(false);
 }
 
 QString Document::startFolder() const
@@ -76,114 +75,113 @@ void Document::rememberFile(const QString& path)
 
 // ---- emptying and new ---------------------------------------------------------------------------
 
-bool Document::DeleteContents()
+bool Document::clear()
 {
-    if (!m_model.removeAllFolders(false))
+    if (!m_session.clear())
         return false;
     emit lockStateRequested(false);
     m_settings.clearUnlockPassword();
-    m_header.clear();
     emit keyChanged();
     return true;
 }
 
-bool Document::OnNewDocument()
+bool Document::startNew()
 {
-    DeleteContents();
+    clear();
     resetToUntitled();
     return true;
 }
 
 // ---- opening ------------------------------------------------------------------------------------
 
-bool Document::LoadDocument(const QByteArray& file, const QString& fileName)
+void Document::showOpenFailure(const OpenResult& result, const QString& path)
+{
+    if (result.error == OpenError::Unreadable) {
+        MessageService::show(
+            QStringLiteral("Cannot open file \"%1\".\n%2").arg(shownPath(path), result.detail),
+            MessageIcon::Stop);
+        return;
+    }
+    for (const MessageRequest& request : DocumentMessages::notOpened(result))
+        MessageService::show(request);
+    MessageService::show(DocumentMessages::UnexpectedFormat);
+}
+
+Document::Opening Document::openFile(const QString& path)
 {
     const auto askPassword = [this](const QString& prompt) {
         return PromptService::askPassword({&m_settings, false, prompt, m_mainWindow});
     };
-    const DocumentFile::LoadOutcome outcome =
-        DocumentFile::load(file, fileName, m_model, m_header, m_settings.unlockPassword, askPassword);
+    // Only a file read whole costs the document that is open.
+    const auto letGo = [this] {
+        clear();
+        // Modified while half loaded: whatever happens next, the old document is gone.
+        model().setModified(true);
+    };
+    const OpenResult result = m_session.open(path, askPassword, letGo);
+    if (result.error == OpenError::Unreadable) {
+        showOpenFailure(result, path);
+        return Opening::Unreadable;
+    }
     // Each file is saved with the kind of key it was opened with: a pass-phrase file stays
     // readable by the program alone, a password file never silently loses its password.
-    if (outcome.passPhraseSignature)
-        m_settings.encryptFileWithPassword = false;
-    else if (outcome.passwordSignature)
-        m_settings.encryptFileWithPassword = true;
-    emit keyChanged();
-    return outcome.ok;
-}
-
-Document::OpenResult Document::openFile(const QString& path)
-{
-    // Read first: a file that cannot be read must not cost the document that is open.
-    QString error;
-    const std::optional<QByteArray> read = BoundedFile::read(path, error);
-    if (!read) {
-        MessageService::show(QStringLiteral("Cannot open file \"%1\".\n%2").arg(shownPath(path), error),
-                             MessageIcon::Stop);
-        return OpenResult::Unreadable;
+    if (result.signature)
+        m_settings.encryptFileWithPassword = *result.signature == OuterSignature::Password;
+    // An empty file names no key: clearing the document said all there is to say.
+    if (!result.ok() || result.signature)
+        emit keyChanged();
+    if (!result.ok()) {
+        clear();
+        showOpenFailure(result, path);
+        startNew();
+        return Opening::Refused;
     }
-    const QByteArray& content = *read;
-
-    DeleteContents();
-    // Modified while half loaded: whatever happens next, the old document is gone.
-    m_model.setModified(true);
-    if (!content.isEmpty() && !LoadDocument(content, QFileInfo(path).fileName())) {
-        DeleteContents();
-        MessageService::show(UnexpectedFormat);
-        OnNewDocument();
-        return OpenResult::Refused;
-    }
-    m_model.setModified(false);
+    model().setModified(false);
     emit lockStateRequested(!m_settings.encryptFileWithPassword);
     setPath(path);
     rememberFile(path);
-    return OpenResult::Opened;
+    return Opening::Opened;
 }
 
-bool Document::OnOpenDocument(const QString& path)
+bool Document::open(const QString& path)
 {
-    return openFile(RecentFileList::absolutePath(path)) == OpenResult::Opened;
+    return openFile(RecentFileList::absolutePath(path)) == Opening::Opened;
 }
 
 // ---- saving -------------------------------------------------------------------------------------
 
-std::optional<QByteArray> Document::buildImage()
+void Document::showSaveFailure(const SaveResult& result, const QString& path)
 {
-    return DocumentFile::save(m_model, m_header, m_settings.unlockPassword,
-                              m_settings.encryptFileWithPassword);
+    if (result.error == SaveError::WriteFailed)
+        MessageService::show(
+            QStringLiteral("Cannot save file \"%1\".\n%2").arg(shownPath(path), result.detail),
+            MessageIcon::Stop);
+    for (const MessageRequest& request : DocumentMessages::notEnciphered(result.error))
+        MessageService::show(request);
+    MessageService::show(DocumentMessages::FailedToSave);
 }
 
-bool Document::SaveDocument(QIODevice& file)
+DocumentSession::JobRunner Document::imageRunner()
 {
-    const std::optional<QByteArray> image = buildImage();
-    return image && SafeFile::writeAll(file, *image);
+    if (model().itemCount() < m_smallestBackgroundSave)
+        return {};
+    return [this](const std::function<void()>& job) {
+        emit savingInBackground();
+        BusyJob::run(job);
+    };
 }
 
-bool Document::saveFailed(const QString& path, const QString& reason)
-{
-    MessageService::show(QStringLiteral("Cannot save file \"%1\".\n%2").arg(shownPath(path), reason),
-                         MessageIcon::Stop);
-    MessageService::show(FailedToSave);
-    return false;
-}
-
-bool Document::OnSaveDocument(const QString& path)
+bool Document::save(const QString& path)
 {
     const QString target = RecentFileList::absolutePath(path);
-    // The whole image is built and enciphered before anything touches the disk.
-    const std::optional<QByteArray> image = buildImage();
-    if (!image) {
-        MessageService::show(FailedToSave);
+    // The whole image is built and enciphered before anything touches the disk, and the target is
+    // replaced only when all of it has reached the disk.
+    const SaveResult result = m_session.save(target, m_settings.encryptFileWithPassword, imageRunner());
+    if (!result.ok()) {
+        showSaveFailure(result, target);
         return false;
     }
-
-    // The target is replaced only when the whole new image has reached the disk.
-    QString reason;
-    if (!SafeFile::write(target, *image, reason))
-        return saveFailed(target, reason);
-
-    m_model.setModified(false);
+    model().setModified(false);
     setPath(target);
     rememberFile(target);
     return true;
@@ -204,10 +202,10 @@ bool Document::doSave(const QString& path)
         if (target.isEmpty())
             return false;
     }
-    return OnSaveDocument(target);
+    return save(target);
 }
 
-bool Document::SaveModified()
+bool Document::askToSaveChanges()
 {
     if (!isModified())
         return true;
@@ -225,9 +223,9 @@ bool Document::SaveModified()
 
 bool Document::fileNew()
 {
-    if (!SaveModified())
+    if (!askToSaveChanges())
         return false;
-    return OnNewDocument();
+    return startNew();
 }
 
 bool Document::fileOpen()
@@ -269,17 +267,17 @@ bool Document::openNamed(const QString& path, bool recent)
     // The file is the open document already: nothing to read and nothing to lose.
     if (absolute == m_path)
         return true;
-    if (!SaveModified())
+    if (!askToSaveChanges())
         return false;
-    const OpenResult result = openFile(absolute);
-    if (result == OpenResult::Unreadable && recent && m_recentFiles)
+    const Opening result = openFile(absolute);
+    if (result == Opening::Unreadable && recent && m_recentFiles)
         m_recentFiles->remove(absolute);
-    return result == OpenResult::Opened;
+    return result == Opening::Opened;
 }
 
 // ---- the first-run offer ------------------------------------------------------------------------
 
-void Document::SetUpDefaultFolders()
+void Document::offerSampleFolders()
 {
     const QString section = QStringLiteral("Settings");
     const QString value = QStringLiteral("FirstRun");
@@ -291,7 +289,8 @@ void Document::SetUpDefaultFolders()
     // Marked before asking, so the offer is made once whatever the answer.
     store.writeInt(section, value, 0);
     store.sync();
-    if (m_model.folderCount() > 0)
+    HierarchyModel& tree = model();
+    if (tree.folderCount() > 0)
         return;
     const MessageAnswer answer =
         MessageService::ask(QStringLiteral("This is your first time running Quillory ...") +
@@ -300,18 +299,18 @@ void Document::SetUpDefaultFolders()
         return;
 
     const QModelIndex password =
-        m_model.addRecord(m_model.addFolder("My Passwords", KindPassword), "Example Password");
+        tree.addRecord(tree.addFolder("My Passwords", KindPassword), "Example Password");
     if (password.isValid()) {
-        m_model.setRecordText(password, 1, "jsmith@example.com");
-        m_model.setRecordText(password, 2, "melon5678");
-        m_model.setRecordText(password, 3, "My web mail. \r\nURL: https://mail.example.com");
+        tree.setRecordText(password, 1, "jsmith@example.com");
+        tree.setRecordText(password, 2, "melon5678");
+        tree.setRecordText(password, 3, "My web mail. \r\nURL: https://mail.example.com");
     }
     const QModelIndex registration =
-        m_model.addRecord(m_model.addFolder("My Registrations", KindRegistration), "Example Registration");
+        tree.addRecord(tree.addFolder("My Registrations", KindRegistration), "Example Registration");
     if (registration.isValid()) {
-        m_model.setRecordText(registration, 1, "Tobble Smith\r\n239 Apple way");
-        m_model.setRecordText(registration, 2, "QRT-640195-KD57");
-        m_model.setRecordText(registration, 3, "Contact: sales@example.org");
+        tree.setRecordText(registration, 1, "Tobble Smith\r\n239 Apple way");
+        tree.setRecordText(registration, 2, "QRT-640195-KD57");
+        tree.setRecordText(registration, 3, "Contact: sales@example.org");
     }
     emit lockStateRequested(false);
 }

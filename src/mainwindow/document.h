@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/docheader.h"
+#include "document/documentresult.h"
+#include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 #include "services/recentfilelist.h"
 
@@ -11,7 +13,6 @@
 
 #include <optional>
 
-class QIODevice;
 struct Settings;
 
 // The program's single document: the hierarchy model, the file's header block and its path. It
@@ -24,22 +25,24 @@ class Document : public QObject
 
 public:
     static constexpr const char* UntitledName = "Untitled";
+    // About 2 MB of body: below this, building the image takes too short a time to notice.
+    static constexpr int SmallestBackgroundSave = 20'000;
 
     // The settings (unlock password, "Encrypt file with password", recommendations) belong to the
     // main window and must outlive the document. The document starts new and untitled.
     explicit Document(Settings& settings, QObject* parent = nullptr);
     ~Document() override;
 
-    HierarchyModel& model() { return m_model; }
-    const HierarchyModel& model() const { return m_model; }
-    const DocHeader& header() const { return m_header; }
+    HierarchyModel& model() { return m_session.model(); }
+    const HierarchyModel& model() const { return m_session.model(); }
+    const DocHeader& header() const { return m_session.header(); }
     // Absolute; empty for a document that was never opened or saved.
     const QString& path() const { return m_path; }
     // The root's label: the file's name, or "Untitled".
     QString title() const;
 
-    bool isModified() const { return m_model.isModified(); }
-    void setModified(bool modified) { m_model.setModified(modified); }
+    bool isModified() const { return model().isModified(); }
+    void setModified(bool modified) { model().setModified(modified); }
 
     // Whether there is a main window (the first-run offer needs one) and the parent of dialogs.
     void setMainWindow(QWidget* mainWindow);
@@ -50,28 +53,26 @@ public:
 
     // Removes every folder, unlocks, empties the unlock password and zeroes the header block.
     // False when a folder could not be removed; the rest is then left undone.
-    bool DeleteContents();
+    bool clear();
     // An empty, unmodified "Untitled" document without a path.
-    bool OnNewDocument();
+    bool startNew();
     // Reads the file into the document. A file that cannot be read is reported and leaves the
     // document as it was; a file that is refused leaves a new "Untitled" document.
-    bool OnOpenDocument(const QString& path);
-    // Writes the document to the file: built and enciphered in memory, then written through a
-    // temporary file that replaces the target only when complete.
-    bool OnSaveDocument(const QString& path);
+    bool open(const QString& path);
+    // Writes the document to the file: built and enciphered in memory, on a worker for a large
+    // document, then written through a temporary file that replaces the target only when complete.
+    bool save(const QString& path);
 
-    // The body of an open: the file's whole content (at least one byte) and its name for the
-    // password prompt. Every rejection has been shown when it returns false.
-    bool LoadDocument(const QByteArray& file, const QString& fileName);
-    // The body of a save: the outer signature and the enciphered body, written to an open device.
-    bool SaveDocument(QIODevice& file);
+    // From how many items (folders and records) a save builds its image on a worker while the
+    // window keeps painting; the window takes no input meanwhile.
+    void setSmallestBackgroundSave(int items) { m_smallestBackgroundSave = items; }
 
     // "Save changes to %1?" when the document is modified: Yes saves (through Save As when there
     // is no path), No goes on without saving, Cancel returns false.
-    bool SaveModified();
+    bool askToSaveChanges();
 
     // The first-run offer of sample folders, made at most once per user.
-    void SetUpDefaultFolders();
+    void offerSampleFolders();
 
     // The File commands. Each returns whether it did what was asked.
     bool fileNew();
@@ -91,11 +92,13 @@ signals:
     // The unlock password or "Encrypt file with password" may have changed, and with them the key
     // the next save uses: a file was read, or the document emptied.
     void keyChanged();
+    // A save is about to build its image on a worker, under the wait cursor.
+    void savingInBackground();
 
 private:
-    enum class OpenResult { Opened, Unreadable, Refused };
+    enum class Opening { Opened, Unreadable, Refused };
 
-    OpenResult openFile(const QString& path);
+    Opening openFile(const QString& path);
     bool openNamed(const QString& path, bool recent);
     bool doSave(const QString& path);
     void setPath(const QString& path);
@@ -103,13 +106,16 @@ private:
     void rememberFile(const QString& path);
     // Where the file dialogs start while the document has no path.
     QString startFolder() const;
-    bool saveFailed(const QString& path, const QString& reason);
-    std::optional<QByteArray> buildImage();
+    // How a save builds its image: here, or on a worker for a large document.
+    DocumentSession::JobRunner imageRunner();
+    // The program's words for a file that did not open or save, in their order.
+    static void showOpenFailure(const OpenResult& result, const QString& path);
+    static void showSaveFailure(const SaveResult& result, const QString& path);
 
     Settings& m_settings;
-    HierarchyModel m_model;
-    DocHeader m_header;
+    DocumentSession m_session;
     QString m_path;
     QPointer<QWidget> m_mainWindow;
     QPointer<RecentFileList> m_recentFiles;
+    int m_smallestBackgroundSave = SmallestBackgroundSave;
 };

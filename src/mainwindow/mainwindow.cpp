@@ -2,7 +2,7 @@
 
 #include "bars/buttonmenubar.h"
 #include "bars/mainbars.h"
-#include "document/documentfile.h"
+#include "document/documentsession.h"
 #include "find/findcommands.h"
 #include "forms/recordpane.h"
 #include "mainwindow/commandactions.h"
@@ -242,7 +242,7 @@ void MainWindow::updateKeyPane()
     if (!m_statusBar)
         return;
     const OuterSignature key =
-        DocumentFile::signatureFor(m_settings->unlockPassword, m_settings->encryptFileWithPassword);
+        DocumentSession::signatureFor(m_settings->unlockPassword, m_settings->encryptFileWithPassword);
     m_statusBar->showDocumentKey(key == OuterSignature::Password);
 }
 
@@ -352,7 +352,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The placement is kept even when the user then cancels.
     savePlacement();
-    if (!m_document->SaveModified()) {
+    if (!m_document->askToSaveChanges()) {
         event->ignore();
         return;
     }

@@ -1,7 +1,6 @@
 #include "services/messageservice.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -40,18 +39,4 @@ MessageService::Handler* MessageService::setHandler(Handler* handler)
 MessageService::Handler* MessageService::handler()
 {
     return g_handler;
-}
-
-MessageAnswer HeldMessages::answer(const MessageRequest& request)
-{
-    Q_ASSERT_X(request.buttons == MessageButtons::Ok, "HeldMessages", "a question cannot wait");
-    m_held.append(request);
-    return request.defaultAnswer;
-}
-
-void HeldMessages::release()
-{
-    const QList<MessageRequest> held = std::exchange(m_held, {});
-    for (const MessageRequest& request : held)
-        MessageService::show(request);
 }

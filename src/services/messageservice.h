@@ -55,15 +55,3 @@ public:
 private:
     MessageService::Handler* m_previous;
 };
-
-// Holds back messages that ask nothing, to show them later in their order, or never.
-class HeldMessages : public MessageService::Handler
-{
-public:
-    MessageAnswer answer(const MessageRequest& request) override;
-    // Shows what was held through the service, then forgets it.
-    void release();
-
-private:
-    QList<MessageRequest> m_held;
-};

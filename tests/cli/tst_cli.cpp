@@ -2,6 +2,7 @@
 // passwords, and what comes out on standard output, standard error and the exit status.
 #include "document/bodyformat.h"
 #include "document/documentfile.h"
+#include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
 #include "security/compatiblecipher.h"
@@ -175,14 +176,15 @@ Opened openFile(const QString& path, const QByteArray& password = {})
 {
     ScriptedMessages messages;
     Opened opened;
-    DocHeader header;
-    opened.ok = DocumentFile::load(readFile(path), QStringLiteral("f.qly"), *opened.model, header,
-                                   opened.unlockPassword,
-                                   [&](const QString&) {
-                                       opened.asked = true;
-                                       return std::optional<QByteArray>(password);
-                                   })
-                    .ok;
+    DocumentSession session(opened.unlockPassword);
+    opened.ok = session
+                    .open(readFile(path), QStringLiteral("f.qly"),
+                          [&](const QString&) {
+                              opened.asked = true;
+                              return std::optional<QByteArray>(password);
+                          })
+                    .ok();
+    opened.model->adoptFolders(session.model());
     return opened;
 }
 

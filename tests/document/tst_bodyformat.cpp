@@ -1,5 +1,6 @@
 #include "bodybuilder.h"
 #include "document/bodyformat.h"
+#include "document/documentmessages.h"
 #include "document/hierarchymodel.h"
 #include "scriptedmessages.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 struct Loaded
 {
-    bool ok = false;
+    OpenResult result;
     QByteArray password;
     DocHeader header;
 };
@@ -20,7 +21,7 @@ struct Loaded
 Loaded load(const QByteArray& body, HierarchyModel& model)
 {
     Loaded result;
-    result.ok = BodyFormat::read(body, model, result.header, result.password);
+    result.result = BodyFormat::read(body, model, result.header, result.password);
     return result;
 }
 
@@ -95,7 +96,7 @@ void TestBodyFormat::roundTripKeepsEverything()
 
     HierarchyModel copy;
     const Loaded loaded = load(body, copy);
-    QVERIFY(loaded.ok);
+    QVERIFY(loaded.result.ok());
     QCOMPARE(loaded.password, QByteArray("pa\xE9ss"));
     QCOMPARE(loaded.header, header);
     QCOMPARE(copy.folderKind(copy.findFolder("Odd", true, true, 0)), 2);
@@ -120,7 +121,7 @@ void TestBodyFormat::reservedHeaderBytesPassThrough()
     qToLittleEndian<quint32>(99, body.data() + 6); // a stale count is replaced on save
     HierarchyModel model;
     Loaded loaded = load(body, model);
-    QVERIFY(loaded.ok);
+    QVERIFY(loaded.result.ok());
     QVERIFY(!loaded.header.reservedBytesZero());
 
     const QByteArray saved = BodyFormat::write(model, loaded.header, {});
@@ -132,8 +133,8 @@ void TestBodyFormat::reservedHeaderBytesPassThrough()
 void TestBodyFormat::readerCases_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<OpenError>("error");
+    QTest::addColumn<QStringList>("messages"); // the model's own, then what the error says
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<int>("items"); // tree items left, root included
 
@@ -141,73 +142,79 @@ void TestBodyFormat::readerCases_data()
     const QString corrupt = QStringLiteral("File is corrupt.");
     const quint32 huge = std::numeric_limits<quint32>::max();
 
-    QTest::newRow("header only") << QByteArray(BodyBuilder().header()) << true << none << QByteArray() << 1;
+    QTest::newRow("header only") << QByteArray(BodyBuilder().header()) << OpenError::None << none
+                                 << QByteArray() << 1;
     QTest::newRow("wrong inner signature")
-        << QByteArray(BodyBuilder().header(0, 0x08251998).folder("F", 1)) << false
+        << QByteArray(BodyBuilder().header(0, 0x08251998).folder("F", 1)) << OpenError::BadInnerSignature
         << QStringList{"Invalid file signature.\nQuillory file is corrupt."} << QByteArray() << 1;
-    QTest::newRow("empty body") << QByteArray() << false
+    QTest::newRow("empty body") << QByteArray() << OpenError::BadInnerSignature
                                 << QStringList{"Invalid file signature.\nQuillory file is corrupt."}
                                 << QByteArray() << 1;
-    QTest::newRow("short header") << QByteArray::fromHex("9919250801") << true << none << QByteArray() << 1;
-    QTest::newRow("password") << QByteArray(BodyBuilder().header(3).raw("abc").folder("F", 1)) << true << none
-                              << QByteArray("abc") << 2;
+    QTest::newRow("short header") << QByteArray::fromHex("9919250801") << OpenError::None << none
+                                  << QByteArray() << 1;
+    QTest::newRow("password") << QByteArray(BodyBuilder().header(3).raw("abc").folder("F", 1))
+                              << OpenError::None << none << QByteArray("abc") << 2;
     QTest::newRow("password cut at zero") << QByteArray(BodyBuilder().header(4).raw(QByteArray("ab\0c", 4)))
-                                          << true << none << QByteArray("ab") << 1;
-    QTest::newRow("password up to the end")
-        << QByteArray(BodyBuilder().header(3).raw("abc")) << true << none << QByteArray("abc") << 1;
+                                          << OpenError::None << none << QByteArray("ab") << 1;
+    QTest::newRow("password up to the end") << QByteArray(BodyBuilder().header(3).raw("abc"))
+                                            << OpenError::None << none << QByteArray("abc") << 1;
     // A damaged length must not swallow the items as the password and pass for an empty document.
-    QTest::newRow("password longer than body") << QByteArray(BodyBuilder().header(50).raw("abc")) << false
-                                               << QStringList{corrupt} << QByteArray() << 1;
-    QTest::newRow("password length 2^32-1")
-        << QByteArray(BodyBuilder().header(huge).folder("F", 1).record("R", "1", "2", "3")) << false
+    QTest::newRow("password longer than body")
+        << QByteArray(BodyBuilder().header(50).raw("abc")) << OpenError::BadPasswordLength
         << QStringList{corrupt} << QByteArray() << 1;
+    QTest::newRow("password length 2^32-1")
+        << QByteArray(BodyBuilder().header(huge).folder("F", 1).record("R", "1", "2", "3"))
+        << OpenError::BadPasswordLength << QStringList{corrupt} << QByteArray() << 1;
     QTest::newRow("password length cut short in the header")
-        << QByteArray(BodyBuilder().header(0x0101)).left(DocHeader::Size - 3) << false << QStringList{corrupt}
-        << QByteArray() << 1;
+        << QByteArray(BodyBuilder().header(0x0101)).left(DocHeader::Size - 3) << OpenError::BadPasswordLength
+        << QStringList{corrupt} << QByteArray() << 1;
     QTest::newRow("ends after complete item")
-        << QByteArray(BodyBuilder().header().folder("F", 1).record("R", "1", "2", "3")) << true << none
-        << QByteArray() << 3;
+        << QByteArray(BodyBuilder().header().folder("F", 1).record("R", "1", "2", "3")) << OpenError::None
+        << none << QByteArray() << 3;
     QTest::newRow("ends after a tag") << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x02"))
-                                      << false << none << QByteArray() << 2;
+                                      << OpenError::BodyEndsEarly << none << QByteArray() << 2;
     QTest::newRow("ends inside a length")
-        << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x01\x04\x00")) << false << none
-        << QByteArray() << 2;
+        << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x01\x04\x00")) << OpenError::BodyEndsEarly
+        << none << QByteArray() << 2;
     QTest::newRow("folder kind missing")
-        << QByteArray(BodyBuilder().header().raw("\x01").text("F").raw("\x01")) << false << none
-        << QByteArray() << 1;
+        << QByteArray(BodyBuilder().header().raw("\x01").text("F").raw("\x01")) << OpenError::BodyEndsEarly
+        << none << QByteArray() << 1;
     QTest::newRow("name length 2^32-1") << QByteArray(BodyBuilder().header().raw("\x01").u32(huge).raw("abc"))
-                                        << false << none << QByteArray() << 1;
+                                        << OpenError::BodyEndsEarly << none << QByteArray() << 1;
     QTest::newRow("text length past end")
         << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x02").text("R").u32(10).raw("short"))
-        << false << none << QByteArray() << 3;
+        << OpenError::BodyEndsEarly << none << QByteArray() << 3;
     QTest::newRow("record text missing")
         << QByteArray(BodyBuilder().header().folder("F", 1).raw("\x02").text("R").text("t1").text("t2"))
-        << false << none << QByteArray() << 3;
+        << OpenError::BodyEndsEarly << none << QByteArray() << 3;
     QTest::newRow("unknown tag after items")
-        << QByteArray(BodyBuilder().header().folder("F", 1).record("R").raw("\x03")) << false
+        << QByteArray(BodyBuilder().header().folder("F", 1).record("R").raw("\x03")) << OpenError::UnknownTag
         << QStringList{corrupt} << QByteArray() << 3;
-    QTest::newRow("zero tag") << QByteArray(BodyBuilder().header().raw(QByteArray(1, '\0'))) << false
-                              << QStringList{corrupt} << QByteArray() << 1;
-    QTest::newRow("record before any folder") << QByteArray(BodyBuilder().header().record("R")) << false
-                                              << QStringList{corrupt} << QByteArray() << 1;
+    QTest::newRow("zero tag") << QByteArray(BodyBuilder().header().raw(QByteArray(1, '\0')))
+                              << OpenError::UnknownTag << QStringList{corrupt} << QByteArray() << 1;
+    QTest::newRow("record before any folder")
+        << QByteArray(BodyBuilder().header().record("R")) << OpenError::RecordBeforeFolder
+        << QStringList{corrupt} << QByteArray() << 1;
     QTest::newRow("duplicate folder")
-        << QByteArray(BodyBuilder().header().folder("Mail", 1).folder("Web", 1).folder("Mail", 2)) << false
+        << QByteArray(BodyBuilder().header().folder("Mail", 1).folder("Web", 1).folder("Mail", 2))
+        << OpenError::FolderRefused
         << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
                        "Unable to add folder Mail"}
         << QByteArray() << 3;
     QTest::newRow("duplicate record")
-        << QByteArray(BodyBuilder().header().folder("F", 1).record("R").record("R")) << false
+        << QByteArray(BodyBuilder().header().folder("F", 1).record("R").record("R"))
+        << OpenError::RecordRefused
         << QStringList{"Record \"R\" already exists. Please try a different name.", "Failed to add record"}
         << QByteArray() << 3;
     QTest::newRow("names cut at zero")
         << QByteArray(BodyBuilder().header().folder(QByteArray("Ma\0il", 5), 1).record(QByteArray("R\0x", 3)))
-        << true << none << QByteArray() << 3;
+        << OpenError::None << none << QByteArray() << 3;
 }
 
 void TestBodyFormat::readerCases()
 {
     QFETCH(QByteArray, body);
-    QFETCH(bool, ok);
+    QFETCH(OpenError, error);
     QFETCH(QStringList, messages);
     QFETCH(QByteArray, password);
     QFETCH(int, items);
@@ -216,11 +223,17 @@ void TestBodyFormat::readerCases()
     shown.answerNext(MessageAnswer::Ok, int(messages.size()));
     HierarchyModel model;
     const Loaded loaded = load(body, model);
-    QCOMPARE(loaded.ok, ok);
-    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(loaded.result.error, error);
+    QStringList said = shown.texts();
+    QList<MessageRequest> requests = shown.shown();
+    for (const MessageRequest& request : DocumentMessages::notOpened(loaded.result)) {
+        said.append(request.text);
+        requests.append(request);
+    }
+    QCOMPARE(said, messages);
     QCOMPARE(loaded.password, password);
     QCOMPARE(model.itemCount(), items);
-    for (const MessageRequest& request : shown.shown()) {
+    for (const MessageRequest& request : requests) {
         const bool stop = request.text.startsWith(QStringLiteral("Invalid file signature"));
         QCOMPARE(request.icon, stop ? MessageIcon::Stop : MessageIcon::Exclamation);
     }

@@ -1,5 +1,6 @@
 #include "bodybuilder.h"
 #include "document/documentfile.h"
+#include "document/safefile.h"
 #include "mainwindow/document.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +199,7 @@ private slots:
     void unreadableFileKeepsDocument();
     void saveRoundTrip_data();
     void saveRoundTrip();
+    void largeSaveBuildsImageOnWorker();
     void saveKeepsModeOfExistingFile();
     void saveKeepsOwnerOfExistingFile();
     void saveRemovesTemporaryFilesOfKilledSaves();
@@ -205,10 +208,10 @@ private slots:
     void cipherUnavailable();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
-    void saveDocumentToFailingDevice_data();
-    void saveDocumentToFailingDevice();
-    void saveModified_data();
-    void saveModified();
+    void imageToFailingDevice_data();
+    void imageToFailingDevice();
+    void askToSaveChanges_data();
+    void askToSaveChanges();
     void fileCommands();
     void firstRunOffer_data();
     void firstRunOffer();
@@ -228,7 +231,7 @@ void TestDocument::newDocument()
     f.settings.unlockPassword = "pw";
     f.settings.encryptFileWithPassword = false;
     QSignalSpy paths(&f.doc, &Document::pathChanged);
-    QVERIFY(f.doc.OnNewDocument());
+    QVERIFY(f.doc.startNew());
     QCOMPARE(f.doc.model().folderCount(), 0);
     QCOMPARE(f.doc.model().recordCount(), 0);
     QVERIFY(f.settings.unlockPassword.isEmpty());
@@ -309,6 +312,14 @@ void TestDocument::openFiles_data()
         << QStringList{"Folder \"Mail\" already exists. Please try a different name.",
                        "Unable to add folder Mail", Unexpected}
         << false << QByteArray() << false << false << 0;
+    QTest::newRow("duplicate record")
+        << passPhraseFile(BodyBuilder().header().folder("F", 1).record("R").record("R")) << none << true
+        << QStringList{"Record \"R\" already exists. Please try a different name.", "Failed to add record",
+                       Unexpected}
+        << false << QByteArray() << false << false << 0;
+    QTest::newRow("record before folder")
+        << passPhraseFile(BodyBuilder().header().record("R")) << none << true
+        << QStringList{"File is corrupt.", Unexpected} << false << QByteArray() << false << false << 0;
     QTest::newRow("password length past the end")
         << passPhraseFile(BodyBuilder().header(0xFFFFFFFF).folder("F", 1).record("R", "1", "2", "3")) << none
         << true << QStringList{"File is corrupt.", Unexpected} << false << QByteArray() << false << false
@@ -348,12 +359,13 @@ void TestDocument::openFiles()
         f.prompts.typePassword(typed);
     f.messages.answerNext(MessageAnswer::Ok, int(messages.size()));
 
-    QCOMPARE(f.doc.OnOpenDocument(path), opened);
+    QCOMPARE(f.doc.open(path), opened);
 
     QCOMPARE(f.messages.texts(), messages);
     for (const MessageRequest& request : f.messages.shown()) {
         if (request.text == Unexpected || request.text.contains(QLatin1String("already exists")) ||
-            request.text.startsWith(QLatin1String("Unable to add")) || request.text == "File is corrupt.")
+            request.text.startsWith(QLatin1String("Unable to add")) || request.text == "File is corrupt." ||
+            request.text == "Failed to add record")
             QCOMPARE(request.icon, MessageIcon::Exclamation);
         else
             QCOMPARE(request.icon, MessageIcon::Stop);
@@ -429,14 +441,14 @@ void TestDocument::unreadableFileKeepsDocument()
     }
     const QString earlier = f.path(QStringLiteral("earlier.qly"));
     QVERIFY(writeFile(earlier, sampleFile("pw", false)));
-    QVERIFY(f.doc.OnOpenDocument(earlier));
+    QVERIFY(f.doc.open(earlier));
     f.doc.model().addFolder("Unsaved", KindPassword);
     const QStringList before = contents(f.doc.model());
     const QByteArray header = f.doc.header().toByteArray();
     f.locks.clear();
     f.messages.answerNext(MessageAnswer::Ok);
 
-    QVERIFY(!f.doc.OnOpenDocument(path));
+    QVERIFY(!f.doc.open(path));
     QCOMPARE(f.messages.texts().size(), 1);
     const MessageRequest shown = f.messages.shown().first();
     QVERIFY2(shown.text.startsWith(QStringLiteral("Cannot open file \"%1\".\n").arg(path)),
@@ -478,7 +490,7 @@ void TestDocument::saveRoundTrip()
     QSignalSpy paths(&f.doc, &Document::pathChanged);
     const QString path = f.path(QStringLiteral("saved.qly"));
 
-    QVERIFY(f.doc.OnSaveDocument(path));
+    QVERIFY(f.doc.save(path));
     QVERIFY(f.messages.shown().isEmpty());
     const QByteArray file = readFile(path);
     QCOMPARE(qFromLittleEndian<quint32>(file.constData()), signature);
@@ -499,11 +511,45 @@ void TestDocument::saveRoundTrip()
     Fixture reopened;
     if (signature == PasswordSignature)
         reopened.prompts.typePassword(password);
-    QVERIFY(reopened.doc.OnOpenDocument(path));
+    QVERIFY(reopened.doc.open(path));
     QCOMPARE(contents(reopened.doc.model()), contents(f.doc.model()));
     QCOMPARE(reopened.settings.unlockPassword, password);
     QCOMPARE(reopened.doc.header(), f.doc.header());
     QCOMPARE(reopened.lastLock(), std::optional<bool>(signature == PassPhraseSignature));
+}
+
+// A large document's image is built on a worker while the window paints; the file is the same
+// byte for byte, and the wait cursor goes when the save is done.
+void TestDocument::largeSaveBuildsImageOnWorker()
+{
+    Fixture here;
+    Fixture worker;
+    worker.doc.setSmallestBackgroundSave(0);
+    for (Fixture* f : {&here, &worker}) {
+        fillSample(f->doc.model());
+        f->settings.unlockPassword = "pw";
+        f->settings.encryptFileWithPassword = true;
+    }
+    QSignalSpy hereInBackground(&here.doc, &Document::savingInBackground);
+    QSignalSpy workerInBackground(&worker.doc, &Document::savingInBackground);
+    const QString herePath = here.path(QStringLiteral("here.qly"));
+    const QString workerPath = worker.path(QStringLiteral("worker.qly"));
+
+    QVERIFY(here.doc.save(herePath));
+    QVERIFY(worker.doc.save(workerPath));
+    QCOMPARE(hereInBackground.count(), 0);
+    QCOMPARE(workerInBackground.count(), 1);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(worker.messages.shown().isEmpty());
+    QCOMPARE(readFile(workerPath), readFile(herePath));
+    QVERIFY(!worker.doc.isModified());
+    QCOMPARE(worker.doc.path(), workerPath);
+    QCOMPARE(worker.doc.header(), here.doc.header());
+
+    Fixture reopened;
+    reopened.prompts.typePassword("pw");
+    QVERIFY(reopened.doc.open(workerPath));
+    QCOMPARE(contents(reopened.doc.model()), contents(worker.doc.model()));
 }
 
 void TestDocument::saveKeepsModeOfExistingFile()
@@ -516,7 +562,7 @@ void TestDocument::saveKeepsModeOfExistingFile()
                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QVERIFY(QFile::setPermissions(path, mode));
     fillSample(f.doc.model());
-    QVERIFY(f.doc.OnSaveDocument(path));
+    QVERIFY(f.doc.save(path));
     QCOMPARE(QFileInfo(path).permissions() & 0x7077, mode);
     QCOMPARE(readFile(path).left(4), fileWithSignature(PassPhraseSignature));
 }
@@ -545,7 +591,7 @@ void TestDocument::saveKeepsOwnerOfExistingFile()
     QVERIFY(QFile::setPermissions(path, mode));
 
     fillSample(f.doc.model());
-    QVERIFY(f.doc.OnSaveDocument(path));
+    QVERIFY(f.doc.save(path));
     struct stat saved = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &saved), 0);
     QCOMPARE(saved.st_uid, owner);
@@ -564,7 +610,7 @@ void TestDocument::saveRemovesTemporaryFilesOfKilledSaves()
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + QStringLiteral("/doc.qly");
     QVERIFY(writeFile(target, sampleFile({}, false)));
-    QVERIFY(f.doc.OnOpenDocument(target));
+    QVERIFY(f.doc.open(target));
     const QByteArray partial = sampleFile({}, false).left(40);
     for (const char* name : {"doc.qly.AbCdEf", "doc.qly.qWERTY"})
         QVERIFY(writeFile(folder + u'/' + QLatin1String(name), partial));
@@ -588,7 +634,7 @@ void TestDocument::saveRemovesTemporaryFilesOfKilledSaves()
     }
 
     f.doc.model().addFolder("New", KindPassword);
-    QVERIFY(f.doc.OnSaveDocument(target));
+    QVERIFY(f.doc.save(target));
     QStringList expected = kept;
     expected.sort();
     QStringList left =
@@ -604,21 +650,21 @@ void TestDocument::passPhraseFileKeepsItsKey()
     Fixture f;
     const QString path = f.path(QStringLiteral("phrase.qly"));
     QVERIFY(writeFile(path, sampleFile({}, true)));
-    QVERIFY(f.doc.OnOpenDocument(path));
+    QVERIFY(f.doc.open(path));
     QVERIFY(!f.settings.encryptFileWithPassword);
     QCOMPARE(f.lastLock(), std::optional<bool>(true));
 
     f.settings.unlockPassword = "later"; // the first lock or Change Password
-    QVERIFY(f.doc.OnSaveDocument(path));
+    QVERIFY(f.doc.save(path));
     QCOMPARE(qFromLittleEndian<quint32>(readFile(path).constData()), PassPhraseSignature);
 
     f.settings.encryptFileWithPassword = true; // the Options dialog
-    QVERIFY(f.doc.OnSaveDocument(path));
+    QVERIFY(f.doc.save(path));
     QCOMPARE(qFromLittleEndian<quint32>(readFile(path).constData()), PasswordSignature);
 
     Fixture reopened;
     reopened.prompts.typePassword("later");
-    QVERIFY(reopened.doc.OnOpenDocument(path));
+    QVERIFY(reopened.doc.open(path));
     QCOMPARE(reopened.settings.unlockPassword, QByteArray("later"));
     QCOMPARE(reopened.lastLock(), std::optional<bool>(false));
 }
@@ -645,7 +691,7 @@ void TestDocument::cipherUnavailable()
     const ScopedCipherModules modules(noModules.path());
     QVERIFY(!CompatibleCipher::isAvailable());
     f.messages.answerNext(MessageAnswer::Ok, 2);
-    QVERIFY(!f.doc.OnOpenDocument(path));
+    QVERIFY(!f.doc.open(path));
     QCOMPARE(f.messages.texts(), QStringList({unavailable, Unexpected}));
     QCOMPARE(f.messages.shown().at(0).icon, MessageIcon::Stop);
     QVERIFY(f.prompts.asked().isEmpty());
@@ -655,7 +701,7 @@ void TestDocument::cipherUnavailable()
     fillSample(f.doc.model());
     f.settings.unlockPassword = "secret";
     f.messages.answerNext(MessageAnswer::Ok, 2);
-    QVERIFY(!f.doc.OnSaveDocument(path));
+    QVERIFY(!f.doc.save(path));
     QCOMPARE(f.messages.texts(), QStringList({unavailable, FailedToSave}));
     QCOMPARE(readFile(path), file);
     QVERIFY(f.doc.isModified());
@@ -680,7 +726,7 @@ void TestDocument::failedSaveKeepsOldFile()
     QString target = folder + QStringLiteral("/kept.qly");
     const QByteArray old = sampleFile("old", false);
     QVERIFY(writeFile(target, old));
-    QVERIFY(f.doc.OnOpenDocument(target));
+    QVERIFY(f.doc.open(target));
     // Big enough that no few bytes of it fit under the size limit.
     const QModelIndex record =
         f.doc.model().addRecord(f.doc.model().addFolder("Notes", KindMiscellaneous), "Long");
@@ -706,7 +752,7 @@ void TestDocument::failedSaveKeepsOldFile()
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     f.messages.answerNext(MessageAnswer::Ok, 2);
 
-    const bool saved = f.doc.OnSaveDocument(target);
+    const bool saved = f.doc.save(target);
     limit.reset();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -727,7 +773,7 @@ void TestDocument::failedSaveKeepsOldFile()
     QCOMPARE(f.doc.header().itemCount(), 7u);
 }
 
-void TestDocument::saveDocumentToFailingDevice_data()
+void TestDocument::imageToFailingDevice_data()
 {
     QTest::addColumn<qint64>("room");
     QTest::addColumn<bool>("afterImage"); // room counts from the end of the image
@@ -739,7 +785,7 @@ void TestDocument::saveDocumentToFailingDevice_data()
     QTest::newRow("room to spare") << qint64(100) << true << true;
 }
 
-void TestDocument::saveDocumentToFailingDevice()
+void TestDocument::imageToFailingDevice()
 {
     QFETCH(qint64, room);
     QFETCH(bool, afterImage);
@@ -750,7 +796,7 @@ void TestDocument::saveDocumentToFailingDevice()
     DocHeader header;
     const QByteArray image = DocumentFile::save(f.doc.model(), header, {}, true).value();
     FailingDevice device(afterImage ? image.size() + room : room);
-    QCOMPARE(f.doc.SaveDocument(device), ok);
+    QCOMPARE(SafeFile::writeAll(device, image), ok);
     QVERIFY(f.messages.shown().isEmpty());
     if (ok)
         QCOMPARE(device.written(), image);
@@ -759,7 +805,7 @@ void TestDocument::saveDocumentToFailingDevice()
 
 // ---- the single-document machinery ----------------------------------------------------------------
 
-void TestDocument::saveModified_data()
+void TestDocument::askToSaveChanges_data()
 {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("titled");
@@ -777,7 +823,7 @@ void TestDocument::saveModified_data()
         << true << false << int(MessageAnswer::Yes) << "" << false << false;
 }
 
-void TestDocument::saveModified()
+void TestDocument::askToSaveChanges()
 {
     QFETCH(bool, modified);
     QFETCH(bool, titled);
@@ -790,7 +836,7 @@ void TestDocument::saveModified()
     const QString path = f.path(titled ? QStringLiteral("mine.qly") : saveAs);
     if (titled) {
         QVERIFY(writeFile(path, sampleFile({}, false)));
-        QVERIFY(f.doc.OnOpenDocument(path));
+        QVERIFY(f.doc.open(path));
     }
     const QByteArray before = readFile(path);
     f.doc.model().addFolder("Added", KindPassword);
@@ -800,7 +846,7 @@ void TestDocument::saveModified()
     if (saveAs != QLatin1String("-"))
         f.prompts.chooseFile(saveAs.isEmpty() ? QString() : path);
 
-    QCOMPARE(f.doc.SaveModified(), goesOn);
+    QCOMPARE(f.doc.askToSaveChanges(), goesOn);
 
     if (answer >= 0) {
         QCOMPARE(f.messages.texts().first(),
@@ -822,7 +868,7 @@ void TestDocument::saveModified()
         QCOMPARE(f.doc.path(), path);
         QVERIFY(readFile(path) != before);
         Fixture reopened;
-        QVERIFY(reopened.doc.OnOpenDocument(path));
+        QVERIFY(reopened.doc.open(path));
         QVERIFY(reopened.doc.model().findFolder("Added", true, true, 0).isValid());
     } else {
         QCOMPARE(readFile(path), before);
@@ -868,7 +914,7 @@ void TestDocument::fileCommands()
     QVERIFY(!f.doc.isModified());
     {
         Fixture check;
-        QVERIFY(check.doc.OnOpenDocument(second));
+        QVERIFY(check.doc.open(second));
         QVERIFY(check.doc.model().findFolder("More", true, true, 0).isValid());
     }
 
@@ -935,7 +981,7 @@ void TestDocument::firstRunOffer()
     if (answer >= 0)
         f.messages.answerNext(MessageAnswer(answer));
 
-    f.doc.SetUpDefaultFolders();
+    f.doc.offerSampleFolders();
 
     QCOMPARE(SettingsStore().readInt(QStringLiteral("Settings"), QStringLiteral("FirstRun"), -1),
              firstRunAfter);
@@ -981,7 +1027,7 @@ void TestDocument::firstRunOfferMadeOnce()
         Settings settings;
         Document doc(settings);
         doc.setMainWindow(&mainWindow);
-        doc.SetUpDefaultFolders();
+        doc.offerSampleFolders();
         return int(messages.shown().size()) == expectedQuestions;
     };
     QVERIFY(run(MessageAnswer::No, 1));
@@ -1071,7 +1117,7 @@ void TestDocument::recentFilesFollowOpenAndSave()
     QCOMPARE(f.recent.entries(), (QStringList{good, locked}));
 
     const QString saved = f.path(QStringLiteral("saved.qly"));
-    QVERIFY(f.doc.OnSaveDocument(saved));
+    QVERIFY(f.doc.save(saved));
     QCOMPARE(f.recent.entries(), (QStringList{saved, good, locked}));
 }
 

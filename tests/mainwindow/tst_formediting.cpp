@@ -5,6 +5,7 @@
 #include "bars/flattoolbar.h"
 #include "bars/mainbars.h"
 #include "document/documentfile.h"
+#include "document/documentsession.h"
 #include "find/finddialog.h"
 #include "forms/miscellaneousform.h"
 #include "forms/passwordform.h"
@@ -111,16 +112,14 @@ std::optional<Records> readDocument(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    HierarchyModel model;
-    model.ensureRoot();
-    DocHeader header;
     QByteArray password;
-    const auto outcome =
-        DocumentFile::load(file.readAll(), QStringLiteral("read.qly"), model, header, password,
-                           [](const QString&) { return std::optional<QByteArray>(UnlockPassword); });
-    if (!outcome.ok)
+    DocumentSession session(password);
+    const OpenResult result = session.open(file.readAll(), QStringLiteral("read.qly"), [](const QString&) {
+        return std::optional<QByteArray>(UnlockPassword);
+    });
+    if (!result.ok())
         return std::nullopt;
-    return recordsOf(model);
+    return recordsOf(session.model());
 }
 
 // How the selection moves away from the record whose field has the focus.

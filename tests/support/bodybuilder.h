@@ -37,6 +37,7 @@ public:
     {
         return raw("\x02").text(name).text(t1).text(t2).text(t3);
     }
+    qsizetype size() const { return m_bytes.size(); }
     operator QByteArray() const { return m_bytes; }
 
 private:

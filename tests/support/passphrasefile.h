@@ -2,8 +2,8 @@
 
 #include "document/docheader.h"
 #include "document/documentfile.h"
+#include "document/documentsession.h"
 #include "document/hierarchymodel.h"
-#include "services/messageservice.h"
 
 #include <QFile>
 #include <QString>
@@ -35,17 +35,13 @@ inline quint32 fileSignature(const QString& path)
     return start.size() == 4 ? qFromLittleEndian<quint32>(start.constData()) : 0;
 }
 
-// Whether the file on disk opens when this password is typed at its prompt; what it would show is
-// held back.
+// Whether the file on disk opens when this password is typed at its prompt.
 inline bool opensWith(const QString& path, const QByteArray& typed)
 {
     QFile file(path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    HeldMessages held;
-    const ScopedMessageHandler holding(&held);
-    HierarchyModel model;
-    DocHeader header;
     QByteArray password;
+    DocumentSession session(password);
     const auto typePassword = [&typed](const QString&) { return std::optional<QByteArray>(typed); };
-    return DocumentFile::load(bytes, path, model, header, password, typePassword).ok;
+    return session.open(bytes, path, typePassword).ok();
 }

@@ -1,0 +1,100 @@
+#include "document/documentsession.h"
+
+#include "document/boundedfile.h"
+#include "document/documentfile.h"
+#include "document/safefile.h"
+#include "security/secretwipe.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+
+DocumentSession::DocumentSession(QByteArray& unlockPassword) : m_unlockPassword(unlockPassword) {}
+
+DocumentSession::~DocumentSession() = default;
+
+bool DocumentSession::clear()
+{
+    m_header.clear();
+    m_format.reset();
+    m_signature.reset();
+    return m_model.removeAllFolders(false);
+}
+
+OpenResult DocumentSession::open(const QString& path, const PasswordPrompt& askPassword,
+                                 const std::function<void()>& whenRead)
+{
+    QString error;
+    const std::optional<QByteArray> read = BoundedFile::read(path, error);
+    if (!read)
+        return OpenResult{OpenError::Unreadable, error, {}, {}};
+    if (whenRead)
+        whenRead();
+    return open(*read, QFileInfo(path).fileName(), askPassword);
+}
+
+OpenResult DocumentSession::open(const QByteArray& file, const QString& fileName,
+                                 const PasswordPrompt& askPassword)
+{
+    clear();
+    if (file.isEmpty()) {
+        wipeSecret(m_unlockPassword);
+        return {};
+    }
+    if (file.size() < 4)
+        return OpenResult{OpenError::TooShort, {}, {}, {}};
+
+    // Read into a model of its own, without views, which a worker may fill; the document gets it
+    // only when the whole body opened.
+    HierarchyModel read;
+    DocHeader readHeader;
+    QByteArray readPassword;
+    OpenResult result;
+    const quint32 signature = qFromLittleEndian<quint32>(file.constData());
+    if (DocumentFile::hasSignature(signature)) {
+        result = DocumentFile::load(file, fileName, read, readHeader, readPassword, askPassword);
+        if (result.ok())
+            m_format = Format::Compatible;
+    } else {
+        result.error = OpenError::UnknownSignature;
+    }
+    if (!result.ok()) {
+        wipeSecret(readPassword);
+        return result;
+    }
+    m_model.adoptFolders(read);
+    m_header = readHeader;
+    m_signature = result.signature;
+    wipeSecret(m_unlockPassword);
+    m_unlockPassword = readPassword;
+    wipeSecret(readPassword);
+    return result;
+}
+
+std::optional<QByteArray> DocumentSession::image(bool withPassword, SaveError& error, const JobRunner& run)
+{
+    std::optional<QByteArray> image;
+    const auto build = [&] {
+        image = DocumentFile::save(m_model, m_header, m_unlockPassword, withPassword, error);
+    };
+    if (run)
+        run(build);
+    else
+        build();
+    return image;
+}
+
+SaveResult DocumentSession::save(const QString& path, bool withPassword, const JobRunner& run)
+{
+    SaveResult result;
+    const std::optional<QByteArray> built = image(withPassword, result.error, run);
+    if (!built)
+        return result;
+    if (!SafeFile::write(path, *built, result.detail))
+        result.error = SaveError::WriteFailed;
+    return result;
+}
+
+OuterSignature DocumentSession::signatureFor(const QByteArray& unlockPassword, bool withPassword)
+{
+    return DocumentFile::signatureFor(unlockPassword, withPassword);
+}
