@@ -86,7 +86,7 @@ Opened openFile(const QString& path, const QByteArray& password)
     Opened opened;
     opened.ok = DocumentFile::load(bytes, QFileInfo(path).fileName(), model, header, opened.unlockPassword,
                                    [&](const QString&) { return std::optional<QByteArray>(password); })
-                    .ok;
+                    .ok();
     opened.signature = bytes.size() >= 4 ? qFromLittleEndian<quint32>(bytes.constData()) : 0;
     const QModelIndex root = model.root();
     for (int f = 0; f < model.rowCount(root); ++f) {
