@@ -2,6 +2,7 @@
 
 #include "document/docheader.h"
 #include "document/documentresult.h"
+#include "document/filesnapshot.h"
 #include "document/hierarchymodel.h"
 
 #include <QByteArray>
@@ -39,6 +40,13 @@ public:
     std::optional<Format> format() const { return m_format; }
     std::optional<OuterSignature> signature() const { return m_signature; }
 
+    // The file as this session last read or wrote it; none for a new document, or after a failure.
+    // Another program's change to the file shows as a file that no longer matches it.
+    const std::optional<FileSnapshot>& snapshot() const { return m_snapshot; }
+    // The file as it is now, once the caller has taken its changes in (merged them, or chosen to
+    // overwrite them).
+    void setSnapshot(std::optional<FileSnapshot> snapshot) { m_snapshot = std::move(snapshot); }
+
     // Removes every folder and forgets the header and the file's format; the password and the
     // modified flag are the caller's. False when a folder could not be removed.
     bool clear();
@@ -67,4 +75,5 @@ private:
     DocHeader m_header;
     std::optional<Format> m_format;
     std::optional<OuterSignature> m_signature;
+    std::optional<FileSnapshot> m_snapshot;
 };
