@@ -6,6 +6,7 @@
 #include "services/messageservice.h"
 #include "tree/foldertree.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,6 +110,11 @@ void DocumentSync::takeInOutsideChange()
     // Our own save, a touch of the folder, or a file that is gone for now: nothing to take in.
     if (m_asking || path.isEmpty() || !read || read->stillMatches(path) || !QFileInfo::exists(path))
         return;
+    // A dialog or a label being edited holds on to items a reload or a merge would replace.
+    if (QApplication::activeModalWidget() || m_tree.isEditingLabel()) {
+        m_watcher.retryLater();
+        return;
+    }
     QByteArray otherPassword;
     DocumentSession other(otherPassword);
     if (!m_document.isModified()) {

@@ -52,3 +52,9 @@ void DocumentWatcher::rearm()
     if (QFileInfo::exists(m_path))
         m_watcher.addPath(m_path);
 }
+
+void DocumentWatcher::retryLater()
+{
+    if (!m_path.isEmpty())
+        m_settle.start();
+}

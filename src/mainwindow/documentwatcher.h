@@ -27,6 +27,10 @@ public:
     void setSettleDelay(int milliseconds) { m_settle.setInterval(milliseconds); }
     int settleDelay() const { return m_settle.interval(); }
 
+    // Reports the last change again after another settle delay, for a receiver that cannot take
+    // it in now.
+    void retryLater();
+
 signals:
     // The file, or its folder, saw changes, and none for the settle delay since.
     void changed();

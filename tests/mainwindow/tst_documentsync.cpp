@@ -19,6 +19,7 @@
 #include "testsettings.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +68,7 @@ private slots:
 
     void outsideChangeReadQuietly_data();
     void outsideChangeReadQuietly();
+    void changeWaitsForLabelEdit();
     void unsavedChangesAsk_data();
     void unsavedChangesAsk();
     void secondInstanceIsTold_data();
@@ -201,6 +203,31 @@ void TestDocumentSync::outsideChangeReadQuietly()
     // The password typed at the open was used again, and nothing was asked.
     QCOMPARE(m_prompts->asked().size(), passwordsAsked);
     QVERIFY(m_messages->shown().isEmpty());
+}
+
+void TestDocumentSync::changeWaitsForLabelEdit()
+{
+    FolderTree& tree = *frame().folderTree();
+    QApplication::setActiveWindow(&frame());
+    tree.setFocus();
+    tree.selectItem(item(frame(), "Mail"));
+    tree.edit(item(frame(), "Mail"));
+    QVERIFY(tree.isEditingLabel());
+    QSignalSpy seen(&frame().documentSync().watcher(), &DocumentWatcher::changed);
+
+    QVERIFY(writeRecords(m_path, theirRecords(), Password, true));
+    // Seen, and put off again while the label is being edited.
+    QTRY_VERIFY_WITH_TIMEOUT(seen.count() >= 3, Patience);
+    QCOMPARE(recordsOf(frame().document().model()), startingRecords());
+
+    // Even a cancelled edit counts as a change: the question comes once the edit has ended.
+    QVERIFY(m_messages->shown().isEmpty());
+    m_messages->chooseNext(DocumentSync::Reload);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!tree.isEditingLabel());
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown().size(), 1, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(recordsOf(frame().document().model()), theirRecords(), Patience);
+    QCOMPARE(tree.currentIndex(), item(frame(), "Mail"));
 }
 
 // ---- unsaved changes ----------------------------------------------------------------------------
