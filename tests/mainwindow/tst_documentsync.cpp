@@ -19,6 +19,7 @@
 #include "testsettings.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,7 @@ private slots:
     void secondInstanceIsTold_data();
     void secondInstanceIsTold();
     void twoWindowsKeepBothEdits();
+    void toolWritingOpenFile();
 
 private:
     std::unique_ptr<MainWindow> newWindow();
@@ -381,6 +383,38 @@ void TestDocumentSync::twoWindowsKeepBothEdits()
     QTRY_COMPARE_WITH_TIMEOUT(recordsOf(frame().document().model()), both, Patience);
     QCOMPARE(m_messages->shown().size(), 2);
     second->document().setModified(false);
+}
+
+// ---- the program and quillory-cli on one file ----------------------------------------------------
+
+void TestDocumentSync::toolWritingOpenFile()
+{
+    typeUserName(frame(), "Mail/Work", QStringLiteral("alice2"));
+    const QString otherPath = m_folder->filePath(QStringLiteral("other.qly"));
+    const Records other{{"Things/Door", {"", "", "1234"}}};
+    QVERIFY(writeRecords(otherPath, other, Password));
+
+    // The tool merges another copy into the open file; the program, with unsaved changes, asks.
+    m_messages->chooseNext(DocumentSync::Merge);
+    QProcess tool;
+    tool.start(QStringLiteral(QUILLORY_CLI_PATH), {QStringLiteral("merge"), m_path, otherPath});
+    QVERIFY(tool.waitForStarted());
+    tool.write(Password + '\n' + Password + '\n');
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(60'000));
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+             tool.readAllStandardError().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown().size(), 1, Patience);
+    QVERIFY(frame().executeCommand(CommandId::FileSave));
+
+    Records both = startingRecords();
+    both["Mail/Work"][0] = "alice2";
+    both.insert(conflict("Mail/Work"), startingRecords()["Mail/Work"]);
+    both.insert("Things/Door", other["Things/Door"]);
+    const std::optional<Records> file = readRecords(m_path, Password);
+    QVERIFY(file);
+    QCOMPARE(*file, both);
+    QCOMPARE(m_messages->shown().size(), 1);
 }
 
 QTEST_MAIN(TestDocumentSync)
