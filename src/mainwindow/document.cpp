@@ -205,6 +205,10 @@ DocumentSession::JobRunner Document::imageRunner()
 bool Document::save(const QString& path)
 {
     const QString target = RecentFileList::absolutePath(path);
+    if (m_readOnly && target == m_path) {
+        MessageService::show(QString::fromLatin1(ReadOnlyText));
+        return false;
+    }
     if (m_saveCheck && target == m_path && !m_saveCheck(target))
         return false;
     // The whole image is built and enciphered before anything touches the disk, and the target is
@@ -272,7 +276,7 @@ bool Document::fileSave()
 {
     // A file that may not be written goes through Save As, as a new document does.
     const QFileInfo file(m_path);
-    if (m_path.isEmpty() || (file.exists() && !file.isWritable()))
+    if (m_path.isEmpty() || m_readOnly || (file.exists() && !file.isWritable()))
         return doSave(QString());
     return doSave(m_path);
 }

@@ -45,6 +45,12 @@ public:
     // The root's label: the file's name, or "Untitled".
     QString title() const;
 
+    // Read-only, Save goes through Save As: the file stays as another instance may save it.
+    static constexpr const char* ReadOnlyText =
+        "This document was opened read-only. Save it under another name.";
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
     bool isModified() const { return model().isModified(); }
     void setModified(bool modified) { model().setModified(modified); }
 
@@ -139,4 +145,5 @@ private:
     SecretBuffer m_typedPassword;
     FileCheck m_openCheck;
     FileCheck m_saveCheck;
+    bool m_readOnly = false;
 };

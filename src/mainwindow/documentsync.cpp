@@ -41,8 +41,13 @@ void DocumentSync::followPath(const QString& path)
 {
     m_lock.reset();
     m_watcher.watch(path);
-    if (path.isEmpty())
+    // Read-only, the document takes no lock: the instance that holds it may save.
+    const bool readOnly = !path.isEmpty() && path == m_openAnyway && m_openReadOnly;
+    m_document.setReadOnly(readOnly);
+    if (path.isEmpty() || readOnly) {
+        m_openAnyway.clear();
         return;
+    }
     auto lock = std::make_unique<DocumentLock>(path);
     DocumentLock::Outcome outcome = lock->tryLock();
     if (outcome == DocumentLock::Outcome::HeldElsewhere && path == m_openAnyway)
@@ -69,11 +74,13 @@ bool DocumentSync::checkBeforeOpen(const QString& path)
     }
     const int answer = MessageService::choose(
         {QString::fromLatin1(OpenElsewhereText).arg(QDir::toNativeSeparators(path), where),
-         {QString::fromLatin1(OpenAnywayChoice), QString::fromLatin1(CancelChoice)},
-         1});
-    if (answer != 0)
+         {QString::fromLatin1(ReadOnlyChoice), QString::fromLatin1(OpenAnywayChoice),
+          QString::fromLatin1(CancelChoice)},
+         OpenReadOnly});
+    if (answer != OpenReadOnly && answer != OpenAnyway)
         return false;
     m_openAnyway = path;
+    m_openReadOnly = answer == OpenReadOnly;
     return true;
 }
 

@@ -32,9 +32,11 @@ public:
 
     static constexpr const char* OpenElsewhereText =
         "\"%1\" is already open in another instance of Quillory%2.\n"
-        "Open it anyway?";
+        "Open it read-only, or open it anyway?";
+    static constexpr const char* ReadOnlyChoice = "Open read-only";
     static constexpr const char* OpenAnywayChoice = "Open anyway";
     static constexpr const char* CancelChoice = "Cancel";
+    enum OpenChoice { OpenReadOnly, OpenAnyway, CancelOpen };
 
     static constexpr const char* UnreadableChangeText =
         "The file has been changed by another program, and its new content cannot be read.\n"
@@ -76,8 +78,9 @@ private:
     DocumentWatcher m_watcher;
     DocumentMerge m_merge;
     std::unique_ptr<DocumentLock> m_lock;
-    // The file the user chose to open although another instance holds its lock.
+    // The file the user chose to open although another instance holds its lock, and how.
     QString m_openAnyway;
+    bool m_openReadOnly = false;
     // A question is open: changes seen meanwhile wait for its answer.
     bool m_asking = false;
 };

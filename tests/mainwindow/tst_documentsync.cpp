@@ -306,8 +306,9 @@ void TestDocumentSync::unsavedChangesAsk()
 void TestDocumentSync::secondInstanceIsTold_data()
 {
     QTest::addColumn<int>("choice");
-    QTest::newRow("open anyway") << 0;
-    QTest::newRow("cancel") << 1;
+    QTest::newRow("open read-only") << int(DocumentSync::OpenReadOnly);
+    QTest::newRow("open anyway") << int(DocumentSync::OpenAnyway);
+    QTest::newRow("cancel") << int(DocumentSync::CancelOpen);
 }
 
 void TestDocumentSync::secondInstanceIsTold()
@@ -320,34 +321,52 @@ void TestDocumentSync::secondInstanceIsTold()
     const std::unique_ptr<MainWindow> second = newWindow();
     QVERIFY(second);
     m_messages->chooseNext(choice);
-    if (choice == 0)
+    if (choice != DocumentSync::CancelOpen)
         m_prompts->typePassword(Password);
     second->openFiles({m_path});
     QCOMPARE(m_messages->shown().size(), 1);
     QVERIFY2(
         m_messages->texts().constFirst().startsWith(QStringLiteral("\"%1\" is already open").arg(m_path)),
         qPrintable(m_messages->texts().constFirst()));
-    QCOMPARE(m_messages->choicesShown().constFirst(), (QStringList{"Open anyway", "Cancel"}));
-    if (choice == 0) {
-        QCOMPARE(second->document().path(), m_path);
-        QCOMPARE(recordsOf(second->document().model()), startingRecords());
+    QCOMPARE(m_messages->choicesShown().constFirst(),
+             (QStringList{"Open read-only", "Open anyway", "Cancel"}));
+    Document& document = second->document();
+    if (choice == DocumentSync::CancelOpen) {
+        QVERIFY(document.path().isEmpty());
+    } else {
+        QCOMPARE(document.path(), m_path);
+        QCOMPARE(recordsOf(document.model()), startingRecords());
+        QCOMPARE(document.isReadOnly(), choice == DocumentSync::OpenReadOnly);
         // The first instance is still running: its lock stays its own.
         QVERIFY(!second->documentSync().lock());
-    } else {
-        QVERIFY(second->document().path().isEmpty());
+    }
+    if (choice == DocumentSync::OpenReadOnly) {
+        // Save goes through Save As, and never over the file.
+        typeUserName(*second, "Mail/Work", QStringLiteral("alice2"));
+        m_prompts->chooseFile(m_path);
+        m_messages->answerNext(MessageAnswer::Ok); // the box that says why
+        second->executeCommand(CommandId::FileSave);
+        QCOMPARE(m_messages->texts().constLast(), QString::fromLatin1(Document::ReadOnlyText));
+        const QString copy = m_folder->filePath(QStringLiteral("copy.qly"));
+        m_prompts->chooseFile(copy);
+        second->executeCommand(CommandId::FileSave);
+        QCOMPARE(document.path(), copy);
+        QVERIFY(!document.isReadOnly());
+        QCOMPARE(readRecords(m_path, Password), startingRecords());
+        QCOMPARE(readRecords(copy, Password), recordsOf(document.model()));
     }
 
     // Closed here, the file is free again: the next instance is not told.
     QVERIFY(frame().document().fileNew());
     QVERIFY(!QFileInfo::exists(lockFile));
-    if (choice == 1) {
+    if (choice == DocumentSync::CancelOpen) {
         m_prompts->typePassword(Password);
         second->openFiles({m_path});
-        QCOMPARE(second->document().path(), m_path);
+        QCOMPARE(document.path(), m_path);
         QVERIFY(second->documentSync().lock());
         QCOMPARE(m_messages->shown().size(), 1);
     }
-    second->document().setModified(false);
+    document.setModified(false);
 }
 
 // ---- two windows on one file ---------------------------------------------------------------------
@@ -356,7 +375,7 @@ void TestDocumentSync::twoWindowsKeepBothEdits()
 {
     const std::unique_ptr<MainWindow> second = newWindow();
     QVERIFY(second);
-    m_messages->chooseNext(0); // open anyway
+    m_messages->chooseNext(DocumentSync::OpenAnyway);
     QVERIFY(openIn(*second));
 
     typeUserName(frame(), "Mail/Work", QStringLiteral("alice2"));
