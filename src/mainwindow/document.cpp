@@ -159,7 +159,9 @@ Document::Opening Document::openFile(const QString& path, bool again)
     }
     m_typedPassword = typed.isEmpty() ? std::move(kept) : std::move(typed);
     model().setModified(false);
-    emit lockStateRequested(!m_settings.encryptFileWithPassword);
+    // Read again, the document keeps the lock state it had: the caller puts it back, quietly.
+    if (!again)
+        emit lockStateRequested(!m_settings.encryptFileWithPassword);
     setPath(path);
     if (!again)
         rememberFile(path);

@@ -70,7 +70,8 @@ public:
     // document as it was; a file that is refused leaves a new "Untitled" document.
     bool open(const QString& path);
     // Reads the open file again, with the password typed when it was opened: it is not asked
-    // again. The path and the recent files stay as they are.
+    // again. The path and the recent files stay as they are, and no lock state is asked for: the
+    // caller keeps the one the document had.
     bool reload();
     // Answers a password prompt with the password typed when the file was opened, and asks only
     // when none was typed.

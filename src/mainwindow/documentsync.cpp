@@ -234,9 +234,13 @@ DocumentSync::ViewState DocumentSync::captureView() const
 
 void DocumentSync::restoreView(const ViewState& state)
 {
-    m_tree.setLockState(state.locked);
-    if (state.locked)
+    // Locking again would bring the lock sound: a document read again while locked stays so as it is.
+    if (state.locked) {
+        if (!m_tree.isLocked())
+            m_tree.setLockState(true);
         return;
+    }
+    m_tree.setLockState(false);
     HierarchyModel& model = m_document.model();
     for (const QByteArray& label : state.expandedFolders) {
         const QModelIndex folder = model.findFolder(label, true, true, 0);

@@ -10,7 +10,9 @@
 #include "mainwindow/documentsync.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/statusbar.h"
+#include "services/settings.h"
 #include "tree/foldertree.h"
+#include "tree/recordlock.h"
 
 #include "recordfiles.h"
 #include "scripteddialogs.h"
@@ -186,6 +188,10 @@ void TestDocumentSync::outsideChangeReadQuietly()
         tree.setLockState(true);
         QVERIFY(tree.isLocked());
     }
+    // Quietly: not even the lock sound.
+    int sounds = 0;
+    frame().settings().useSoundEffects = true;
+    tree.recordLock().setLockSound([&sounds] { ++sounds; });
     const int passwordsAsked = int(m_prompts->asked().size());
 
     // Twice: the watch must follow the file that replaced the one it was set on.
@@ -205,6 +211,7 @@ void TestDocumentSync::outsideChangeReadQuietly()
     // The password typed at the open was used again, and nothing was asked.
     QCOMPARE(m_prompts->asked().size(), passwordsAsked);
     QVERIFY(m_messages->shown().isEmpty());
+    QCOMPARE(sounds, 0);
 }
 
 void TestDocumentSync::changeWaitsForLabelEdit()
