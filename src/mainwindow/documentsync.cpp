@@ -3,6 +3,7 @@
 #include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 #include "mainwindow/document.h"
+#include "security/secretwipe.h"
 #include "services/messageservice.h"
 #include "tree/foldertree.h"
 
@@ -11,6 +12,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+
+namespace {
+
+// The file as it is on disk, read beside the document; its unlock password is wiped with it.
+struct OtherCopy
+{
+    OtherCopy() = default;
+    ~OtherCopy() { wipeSecret(unlockPassword); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    QByteArray unlockPassword;
+    DocumentSession session{unlockPassword};
+};
+
+} // namespace
 
 // Where the user was in the tree, by labels, so that it survives the file being read again.
 struct DocumentSync::ViewState
@@ -122,8 +139,8 @@ void DocumentSync::takeInOutsideChange()
         m_watcher.retryLater();
         return;
     }
-    QByteArray otherPassword;
-    DocumentSession other(otherPassword);
+    OtherCopy copy;
+    DocumentSession& other = copy.session;
     if (!m_document.isModified()) {
         // Read once on its own first: a file that does not open must not cost the document.
         if (readOther(other, false))
@@ -161,8 +178,8 @@ bool DocumentSync::checkBeforeSave(const QString& path)
     m_asking = false;
     if (!choice)
         return false;
-    QByteArray otherPassword;
-    DocumentSession other(otherPassword);
+    OtherCopy copy;
+    DocumentSession& other = copy.session;
     switch (*choice) {
     case Merge:
         return readOther(other, true) && mergeIn(other);
@@ -182,10 +199,11 @@ bool DocumentSync::mergeIn(const DocumentSession& other)
     // The changes on disk are in the document now: the next save may replace that file.
     m_document.session().setSnapshot(other.snapshot());
     m_document.setModified(true);
-    emit statusMessage(tr("Merged: %1 folder(s) and %2 record(s) added, %3 conflict copy(ies) kept.")
-                           .arg(summary.addedFolders)
-                           .arg(summary.addedRecords)
-                           .arg(summary.conflicts.size()));
+    emit statusMessage(
+        QStringLiteral("Merged: %1 folder(s) and %2 record(s) added, %3 conflict copy(ies) kept.")
+            .arg(summary.addedFolders)
+            .arg(summary.addedRecords)
+            .arg(summary.conflicts.size()));
     return true;
 }
 
