@@ -201,6 +201,7 @@ void TestDocumentSync::outsideChangeReadQuietly()
         QVERIFY(writeRecords(m_path, theirs, Password, replace));
         QTRY_COMPARE_WITH_TIMEOUT(recordsOf(frame().document().model()), theirs, Patience);
         QVERIFY(!frame().document().isModified());
+        QVERIFY(frame().documentSync().watcher().isWatchingFile());
         QCOMPARE(tree.isLocked(), locked);
         if (!locked) {
             QCOMPARE(tree.currentIndex(), item(frame(), "Mail/Work"));
