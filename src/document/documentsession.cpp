@@ -21,6 +21,7 @@ bool DocumentSession::clear()
     m_format.reset();
     m_signature.reset();
     m_strongCosts.reset();
+    m_snapshot.reset();
     return true;
 }
 
@@ -33,7 +34,10 @@ OpenResult DocumentSession::open(const QString& path, const PasswordPrompt& askP
         return OpenResult{OpenError::Unreadable, error, {}, {}};
     if (whenRead)
         whenRead();
-    return open(*read, QFileInfo(path).fileName(), askPassword, run);
+    const OpenResult result = open(*read, QFileInfo(path).fileName(), askPassword, run);
+    if (result.ok())
+        m_snapshot = FileSnapshot::of(path, *read);
+    return result;
 }
 
 OpenResult DocumentSession::open(const QByteArray& file, const QString& fileName,
@@ -105,8 +109,11 @@ SaveResult DocumentSession::save(const QString& path, bool withPassword, const J
     const std::optional<QByteArray> built = image(withPassword, result.error, run);
     if (!built)
         return result;
-    if (!SafeFile::write(path, *built, result.detail))
+    if (!SafeFile::write(path, *built, result.detail)) {
         result.error = SaveError::WriteFailed;
+        return result;
+    }
+    m_snapshot = FileSnapshot::of(path, *built);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/docheader.h"
 #include "document/documentresult.h"
+#include "document/filesnapshot.h"
 #include "document/hierarchymodel.h"
 #include "security/strongheader.h"
 
@@ -46,6 +47,13 @@ public:
     // that was not strong, which takes the costs for new files when it turns strong.
     std::optional<KeyDerivationCosts> strongCosts() const { return m_strongCosts; }
 
+    // The file as this session last read or wrote it; none for a new document, or after a failure.
+    // Another program's change to the file shows as a file that no longer matches it.
+    const std::optional<FileSnapshot>& snapshot() const { return m_snapshot; }
+    // The file as it is now, once the caller has taken its changes in (merged them, or chosen to
+    // overwrite them).
+    void setSnapshot(std::optional<FileSnapshot> snapshot) { m_snapshot = std::move(snapshot); }
+
     // Removes every folder and forgets the header and the file's format; the password and the
     // modified flag are the caller's. False when a folder could not be removed; the rest is then
     // left as it was.
@@ -80,4 +88,5 @@ private:
     std::optional<OuterSignature> m_signature;
     Format m_saveFormat = Format::Compatible;
     std::optional<KeyDerivationCosts> m_strongCosts;
+    std::optional<FileSnapshot> m_snapshot;
 };

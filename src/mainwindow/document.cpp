@@ -80,6 +80,7 @@ bool Document::clear()
 {
     if (!m_session.clear())
         return false;
+    m_typedPassword.clear();
     emit lockStateRequested(false);
     m_settings.clearUnlockPassword();
     emit keyChanged();
@@ -110,10 +111,28 @@ void Document::showOpenFailure(const OpenResult& result, const QString& path)
     MessageService::show(DocumentMessages::UnexpectedFormat);
 }
 
-Document::Opening Document::openFile(const QString& path)
+DocumentSession::PasswordPrompt Document::passwordPrompt()
 {
-    const auto askPassword = [this](const QString& prompt) {
+    return [this](const QString& prompt) -> std::optional<QByteArray> {
+        if (!m_typedPassword.isEmpty())
+            return m_typedPassword.view().toByteArray();
         return PromptService::askPassword({&m_settings, false, prompt, m_mainWindow});
+    };
+}
+
+Document::Opening Document::openFile(const QString& path, bool again)
+{
+    // Kept only once the file has opened. Taken out first: letting the old document go wipes it.
+    SecretBuffer kept = again ? std::move(m_typedPassword) : SecretBuffer();
+    SecretBuffer typed;
+    const auto askPassword = [this, &kept, &typed](const QString& prompt) -> std::optional<QByteArray> {
+        if (!kept.isEmpty())
+            return kept.view().toByteArray();
+        std::optional<QByteArray> answer =
+            PromptService::askPassword({&m_settings, false, prompt, m_mainWindow});
+        if (answer)
+            typed = SecretBuffer(*answer);
+        return answer;
     };
     // Only a file read whole costs the document that is open.
     const auto letGo = [this] {
@@ -123,6 +142,8 @@ Document::Opening Document::openFile(const QString& path)
     };
     const OpenResult result = m_session.open(path, askPassword, letGo, busyRunner());
     if (result.error == OpenError::Unreadable) {
+        if (again)
+            m_typedPassword = std::move(kept);
         showOpenFailure(result, path);
         return Opening::Unreadable;
     }
@@ -139,16 +160,28 @@ Document::Opening Document::openFile(const QString& path)
         startNew();
         return Opening::Refused;
     }
+    m_typedPassword = typed.isEmpty() ? std::move(kept) : std::move(typed);
     model().setModified(false);
-    emit lockStateRequested(!m_settings.encryptFileWithPassword);
+    // Read again, the document keeps the lock state it had: the caller puts it back, quietly.
+    if (!again)
+        emit lockStateRequested(!m_settings.encryptFileWithPassword);
     setPath(path);
-    rememberFile(path);
+    if (!again)
+        rememberFile(path);
     return Opening::Opened;
 }
 
 bool Document::open(const QString& path)
 {
     return openFile(RecentFileList::absolutePath(path)) == Opening::Opened;
+}
+
+bool Document::reload()
+{
+    if (m_path.isEmpty())
+        return false;
+    const QString path = m_path;
+    return openFile(path, true) == Opening::Opened;
 }
 
 // ---- saving -------------------------------------------------------------------------------------
@@ -215,6 +248,12 @@ bool Document::switchFormat(DocumentSession::Format wanted)
 bool Document::save(const QString& path)
 {
     const QString target = RecentFileList::absolutePath(path);
+    if (m_readOnly && target == m_path) {
+        MessageService::show(QString::fromLatin1(ReadOnlyText));
+        return false;
+    }
+    if (m_saveCheck && target == m_path && !m_saveCheck(target))
+        return false;
     // The whole image is built and enciphered before anything touches the disk, and the target is
     // replaced only when all of it has reached the disk.
     const SaveResult result = m_session.save(target, m_settings.encryptFileWithPassword, imageRunner());
@@ -289,7 +328,7 @@ bool Document::fileSave()
 {
     // A file that may not be written goes through Save As, as a new document does.
     const QFileInfo file(m_path);
-    if (m_path.isEmpty() || (file.exists() && !file.isWritable()))
+    if (m_path.isEmpty() || m_readOnly || (file.exists() && !file.isWritable()))
         return doSave(QString());
     return doSave(m_path);
 }
@@ -318,6 +357,8 @@ bool Document::openNamed(const QString& path, bool recent)
     // The file is the open document already: nothing to read and nothing to lose.
     if (absolute == m_path)
         return true;
+    if (m_openCheck && !m_openCheck(absolute))
+        return false;
     if (!askToSaveChanges())
         return false;
     const Opening result = openFile(absolute);

@@ -4,6 +4,7 @@
 #include "document/documentresult.h"
 #include "document/documentsession.h"
 #include "document/hierarchymodel.h"
+#include "security/secretbuffer.h"
 #include "services/recentfilelist.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 struct Settings;
@@ -39,6 +41,8 @@ public:
     explicit Document(Settings& settings, QObject* parent = nullptr);
     ~Document() override;
 
+    DocumentSession& session() { return m_session; }
+    const DocumentSession& session() const { return m_session; }
     HierarchyModel& model() { return m_session.model(); }
     const HierarchyModel& model() const { return m_session.model(); }
     const DocHeader& header() const { return m_session.header(); }
@@ -48,6 +52,12 @@ public:
     const QString& path() const { return m_path; }
     // The root's label: the file's name, or "Untitled".
     QString title() const;
+
+    // Read-only, Save goes through Save As: the file stays as another instance may save it.
+    static constexpr const char* ReadOnlyText =
+        "This document was opened read-only. Save it under another name.";
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     bool isModified() const { return model().isModified(); }
     void setModified(bool modified) { model().setModified(modified); }
@@ -67,6 +77,20 @@ public:
     // Reads the file into the document. A file that cannot be read is reported and leaves the
     // document as it was; a file that is refused leaves a new "Untitled" document.
     bool open(const QString& path);
+    // Reads the open file again, with the password typed when it was opened: it is not asked
+    // again. The path and the recent files stay as they are, and no lock state is asked for: the
+    // caller keeps the one the document had.
+    bool reload();
+    // Answers a password prompt with the password typed when the file was opened, and asks only
+    // when none was typed.
+    DocumentSession::PasswordPrompt passwordPrompt();
+
+    // Asked before a file is opened by a command, and before a save replaces the file that was
+    // read; false leaves the document as it is and the command undone.
+    using FileCheck = std::function<bool(const QString& path)>;
+    void setOpenCheck(FileCheck check) { m_openCheck = std::move(check); }
+    void setSaveCheck(FileCheck check) { m_saveCheck = std::move(check); }
+
     // Writes the document to the file: built and enciphered in memory, on a worker for a large
     // document, then written through a temporary file that replaces the target only when complete.
     bool save(const QString& path);
@@ -106,7 +130,7 @@ signals:
 private:
     enum class Opening { Opened, Unreadable, Refused };
 
-    Opening openFile(const QString& path);
+    Opening openFile(const QString& path, bool again = false);
     bool openNamed(const QString& path, bool recent);
     bool doSave(const QString& path);
     void setPath(const QString& path);
@@ -132,4 +156,9 @@ private:
     QPointer<RecentFileList> m_recentFiles;
     int m_smallestBackgroundSave = SmallestBackgroundSave;
     bool m_savingInBackground = false;
+    // The password typed when the open file was read, for reading it again.
+    SecretBuffer m_typedPassword;
+    FileCheck m_openCheck;
+    FileCheck m_saveCheck;
+    bool m_readOnly = false;
 };

@@ -8,6 +8,7 @@
 #include "mainwindow/commandactions.h"
 #include "mainwindow/document.h"
 #include "mainwindow/documentcommands.h"
+#include "mainwindow/documentsync.h"
 #include "mainwindow/helpcommands.h"
 #include "mainwindow/idlelocktimer.h"
 #include "mainwindow/menuwatcher.h"
@@ -94,6 +95,8 @@ MainWindow::MainWindow(CommandTarget* application, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The lock and the watch end with the window, before the tree they keep goes.
+    m_documentSync.reset();
     // The panes go while the document they show still exists.
     delete takeCentralWidget();
 }
@@ -117,6 +120,7 @@ void MainWindow::createPanes()
     m_folderTree->setSettings(m_settings.get());
     m_folderTree->setHierarchy(model);
     m_recordPane->setSelectionSource(model, m_folderTree->selectionModel());
+    m_documentSync = std::make_unique<DocumentSync>(*m_document, *m_folderTree);
 
     connect(m_folderTree, &FolderTree::loadRecordRequested, m_recordPane, &RecordPane::loadRecord);
     connect(m_folderTree, &FolderTree::showFormRequested, m_recordPane, &RecordPane::showForm);
@@ -209,6 +213,7 @@ void MainWindow::createStatusBar()
     setStatusBar(m_statusBar);
     connect(m_statusBar, &StatusBar::clockTicked, this, &MainWindow::updateCommandUi);
     connect(m_document.get(), &Document::keyChanged, this, &MainWindow::updateKeyPane);
+    connect(m_documentSync.get(), &DocumentSync::statusMessage, m_statusBar, &StatusBar::setMessage);
 }
 
 void MainWindow::connectMenuEvents()

@@ -17,6 +17,7 @@ class FolderTree;
 class MenuWatcher;
 class MainBars;
 class Document;
+class DocumentSync;
 class RecentFileList;
 class RecordPane;
 class SecretClipboard;
@@ -44,6 +45,7 @@ public:
 
     Settings& settings() { return *m_settings; }
     Document& document() { return *m_document; }
+    DocumentSync& documentSync() { return *m_documentSync; }
     FolderTree* folderTree() const { return m_folderTree; }
     RecordPane* recordPane() const { return m_recordPane; }
     QSplitter* splitter() const { return m_splitter; }
@@ -108,6 +110,8 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<DocumentCommands> m_documentCommands;
+    // Made with the tree, whose selection and folders it keeps across a reload.
+    std::unique_ptr<DocumentSync> m_documentSync;
     std::unique_ptr<HelpCommands> m_helpCommands;
     CommandRouter m_router;
     QSplitter* m_splitter = nullptr;

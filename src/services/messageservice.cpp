@@ -29,6 +29,20 @@ MessageAnswer MessageService::ask(const QString& text, MessageButtons buttons, M
     return show(MessageRequest{text, MessageIcon::Question, buttons, defaultAnswer});
 }
 
+int MessageService::choose(const ChoiceRequest& request)
+{
+    if (g_handler)
+        return g_handler->choose(request);
+    std::fprintf(stderr, "%s\n", qPrintable(request.text));
+    return NoChoice;
+}
+
+int MessageService::Handler::choose(const ChoiceRequest& request)
+{
+    Q_UNUSED(request)
+    return NoChoice;
+}
+
 MessageService::Handler* MessageService::setHandler(Handler* handler)
 {
     Handler* previous = g_handler;

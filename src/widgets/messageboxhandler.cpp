@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -72,4 +73,18 @@ MessageAnswer MessageBoxHandler::answer(const MessageRequest& request)
     if (request.buttons == MessageButtons::YesNo)
         box.setEscapeButton(QMessageBox::No);
     return answerOf(box.exec());
+}
+
+int MessageBoxHandler::choose(const ChoiceRequest& request)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(MessageService::Caption), request.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : request.choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    if (request.defaultChoice >= 0 && request.defaultChoice < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons[request.defaultChoice]));
+    box.exec();
+    const int chosen = int(buttons.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : MessageService::NoChoice;
 }

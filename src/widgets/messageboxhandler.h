@@ -9,4 +9,5 @@ class MessageBoxHandler : public MessageService::Handler
 {
 public:
     MessageAnswer answer(const MessageRequest& request) override;
+    int choose(const ChoiceRequest& request) override;
 };

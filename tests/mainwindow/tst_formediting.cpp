@@ -22,6 +22,7 @@
 #include "tree/foldertree.h"
 #include "tree/recordlock.h"
 
+#include "recordfiles.h"
 #include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
@@ -41,22 +42,11 @@
 #include <memory>
 #include <optional>
 
+using namespace RecordFiles;
+
 namespace {
 
-using Texts3 = QList<QByteArray>;
-// Every record of a document, by "folder/record".
-using Records = QMap<QString, Texts3>;
-
 const QByteArray UnlockPassword = "pw";
-
-qint32 kindOfFolder(const QString& folder)
-{
-    if (folder == QLatin1String("Serials"))
-        return KindRegistration;
-    if (folder == QLatin1String("Things"))
-        return KindMiscellaneous;
-    return KindPassword;
-}
 
 // Mail (Password): Bank with no texts at all, Shop with the prompts' own words as a file from an
 // earlier Quillory version may hold them, Work with real ones. Serials (Registration): Editor.
@@ -72,55 +62,15 @@ Records startingRecords()
     };
 }
 
-Records recordsOf(const HierarchyModel& model)
-{
-    Records records;
-    const QModelIndex root = model.root();
-    for (int f = 0; f < model.rowCount(root); ++f) {
-        const QModelIndex folder = model.index(f, 0, root);
-        for (int r = 0; r < model.rowCount(folder); ++r) {
-            const QModelIndex record = model.index(r, 0, folder);
-            const RecordData* data = model.recordData(record);
-            records.insert(QString::fromUtf8(model.label(folder) + '/' + model.label(record)),
-                           {data->text1, data->text2, data->text3});
-        }
-    }
-    return records;
-}
-
 // A file keyed by the unlock password, as the program saves one.
 bool writeDocument(const QString& path, const Records& records)
 {
-    HierarchyModel model;
-    model.ensureRoot();
-    for (auto it = records.cbegin(); it != records.cend(); ++it) {
-        const QStringList parts = it.key().split(u'/');
-        QModelIndex folder = model.findFolder(parts[0].toUtf8(), true, true, 0);
-        if (!folder.isValid())
-            folder = model.addFolder(parts[0].toUtf8(), kindOfFolder(parts[0]));
-        const QModelIndex record = model.addRecord(folder, parts[1].toUtf8());
-        for (int text = 1; text <= 3; ++text)
-            model.setRecordText(record, text, it.value()[text - 1]);
-    }
-    DocHeader header;
-    const std::optional<QByteArray> image = DocumentFile::save(model, header, UnlockPassword, true);
-    QFile file(path);
-    return image && file.open(QIODevice::WriteOnly) && file.write(*image) == image->size();
+    return writeRecords(path, records, UnlockPassword);
 }
 
 std::optional<Records> readDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray password;
-    DocumentSession session(password);
-    const OpenResult result = session.open(file.readAll(), QStringLiteral("read.qly"), [](const QString&) {
-        return std::optional<QByteArray>(UnlockPassword);
-    });
-    if (!result.ok())
-        return std::nullopt;
-    return recordsOf(session.model());
+    return readRecords(path, UnlockPassword);
 }
 
 // How the selection moves away from the record whose field has the focus.

@@ -20,6 +20,11 @@ void ScriptedMessages::answerNext(MessageAnswer answer, std::function<void()> wh
     m_answers.enqueue({answer, std::move(whileShown)});
 }
 
+void ScriptedMessages::chooseNext(int choice)
+{
+    m_choices.enqueue(choice);
+}
+
 QStringList ScriptedMessages::texts() const
 {
     QStringList result;
@@ -31,7 +36,9 @@ QStringList ScriptedMessages::texts() const
 void ScriptedMessages::clear()
 {
     m_answers.clear();
+    m_choices.clear();
     m_shown.clear();
+    m_choicesShown.clear();
 }
 
 MessageAnswer ScriptedMessages::answer(const MessageRequest& request)
@@ -46,4 +53,16 @@ MessageAnswer ScriptedMessages::answer(const MessageRequest& request)
     if (next.whileShown)
         next.whileShown();
     return next.answer;
+}
+
+int ScriptedMessages::choose(const ChoiceRequest& request)
+{
+    m_shown << MessageRequest{request.text, MessageIcon::Question, MessageButtons::Ok, MessageAnswer::Ok};
+    m_choicesShown << request.choices;
+    if (m_choices.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: \"%1\"").arg(request.text)), __FILE__,
+                     __LINE__);
+        return MessageService::NoChoice;
+    }
+    return m_choices.dequeue();
 }

@@ -22,13 +22,19 @@ public:
     // One answer, given after whileShown has run: what happens while the box waits for the user,
     // such as the idle lock.
     void answerNext(MessageAnswer answer, std::function<void()> whileShown);
-    int pendingAnswers() const { return int(m_answers.size()); }
+    // The button of the next choice question, by index; MessageService::NoChoice closes the box.
+    void chooseNext(int choice);
+    int pendingAnswers() const { return int(m_answers.size() + m_choices.size()); }
 
+    // Every box in order; a choice question shows as a question with its text.
     const QList<MessageRequest>& shown() const { return m_shown; }
+    // The buttons of each choice question, in order.
+    const QList<QStringList>& choicesShown() const { return m_choicesShown; }
     QStringList texts() const;
     void clear();
 
     MessageAnswer answer(const MessageRequest& request) override;
+    int choose(const ChoiceRequest& request) override;
 
 private:
     struct Scripted
@@ -38,6 +44,8 @@ private:
     };
 
     QQueue<Scripted> m_answers;
+    QQueue<int> m_choices;
     QList<MessageRequest> m_shown;
+    QList<QStringList> m_choicesShown;
     MessageService::Handler* m_previous;
 };
