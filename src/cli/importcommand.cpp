@@ -2,12 +2,12 @@
 
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
-#include "cli/csvformat.h"
-#include "cli/documentbuilder.h"
-#include "cli/jsonformat.h"
 #include "cli/newpassword.h"
 #include "cli/passwordinput.h"
 #include "document/texts.h"
+#include "exchange/csvformat.h"
+#include "exchange/documentbuilder.h"
+#include "exchange/jsonformat.h"
 #include "services/messageservice.h"
 
 #include <QFile>

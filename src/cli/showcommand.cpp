@@ -3,7 +3,7 @@
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
 #include "cli/namelookup.h"
-#include "cli/recordkinds.h"
+#include "exchange/recordkinds.h"
 #include "document/texts.h"
 #include "services/messageservice.h"
 

@@ -1,8 +1,8 @@
-#include "cli/jsonformat.h"
+#include "exchange/jsonformat.h"
 
-#include "cli/recordkinds.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
+#include "exchange/recordkinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

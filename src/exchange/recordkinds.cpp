@@ -1,4 +1,4 @@
-#include "cli/recordkinds.h"
+#include "exchange/recordkinds.h"
 
 #include "document/recorddata.h"
 

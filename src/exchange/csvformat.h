@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/exchangedocument.h"
+#include "exchange/exchangedocument.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "cli/csvformat.h"
+#include "exchange/csvformat.h"
 
-#include "cli/csvcodec.h"
-#include "cli/recordkinds.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
+#include "exchange/csvcodec.h"
+#include "exchange/recordkinds.h"
 
 #include <QHash>
 
