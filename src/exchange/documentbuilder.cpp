@@ -4,6 +4,8 @@
 #include "document/texts.h"
 #include "services/messageservice.h"
 
+#include <optional>
+
 namespace {
 
 bool holdsZero(const QString& text)
@@ -63,8 +65,11 @@ DocumentBuilder::Counts DocumentBuilder::build(const ExchangeDocument& document,
     const QString zeroReason = QStringLiteral(": a zero character cannot be stored");
     Counts counts;
     Builder builder(model, counts);
-    // Rows in any order cost about what sorted ones do.
-    const HierarchyModel::BulkInsert bulk(model);
+    // Rows in any order cost about what sorted ones do. A model that already shows folders gets
+    // them one by one instead, so that its views keep open what they had open.
+    std::optional<HierarchyModel::BulkInsert> bulk;
+    if (model.folderCount() == 0)
+        bulk.emplace(model);
     for (const ExchangeFolder& folder : document.folders) {
         const QString folderWhat = QStringLiteral("folder \"%1\" with its %2")
                                        .arg(folder.name, countedRecords(folder.records.size()));

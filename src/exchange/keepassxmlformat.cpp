@@ -51,35 +51,39 @@ void writeString(QXmlStreamWriter& xml, const QString& key, const QString& value
     xml.writeEndElement();
 }
 
-void writeEntry(QXmlStreamWriter& xml, const HierarchyModel& model, const QModelIndex& record,
-                const QString& tag)
+void writeEntry(QXmlStreamWriter& xml, const HierarchyModel& model, const QModelIndex& record, qint32 kind,
+                bool withSecrets)
 {
+    const QString tag = RecordKinds::name(kind);
     const RecordData* data = model.recordData(record);
     xml.writeStartElement(QStringLiteral("Entry"));
     writeUuid(xml);
     xml.writeTextElement(QStringLiteral("Tags"), tag);
     writeString(xml, QStringLiteral("Title"), forXml(model.label(record)));
-    writeString(xml, QStringLiteral("UserName"), forXml(data->text1));
-    writeString(xml, QStringLiteral("Password"), forXml(data->text2), true);
+    writeString(xml, QStringLiteral("UserName"),
+                forXml(RecordKinds::exportedText(kind, *data, 1, withSecrets)));
+    writeString(xml, QStringLiteral("Password"),
+                forXml(RecordKinds::exportedText(kind, *data, 2, withSecrets)), true);
     writeString(xml, QStringLiteral("URL"), QString());
-    writeString(xml, QStringLiteral("Notes"), forXml(data->text3));
+    writeString(xml, QStringLiteral("Notes"), forXml(RecordKinds::exportedText(kind, *data, 3, withSecrets)));
     xml.writeEndElement();
 }
 
-void writeGroup(QXmlStreamWriter& xml, const HierarchyModel& model, const QModelIndex& folder)
+void writeGroup(QXmlStreamWriter& xml, const HierarchyModel& model, const QModelIndex& folder,
+                bool withSecrets)
 {
     xml.writeStartElement(QStringLiteral("Group"));
     writeUuid(xml);
     xml.writeTextElement(QStringLiteral("Name"), forXml(model.label(folder)));
-    const QString tag = RecordKinds::name(model.folderKind(folder));
+    const qint32 kind = model.folderKind(folder);
     for (int row = 0; row < model.rowCount(folder); ++row)
-        writeEntry(xml, model, model.index(row, 0, folder), tag);
+        writeEntry(xml, model, model.index(row, 0, folder), kind, withSecrets);
     xml.writeEndElement();
 }
 
 } // namespace
 
-QByteArray KeePassXmlFormat::write(const HierarchyModel& model)
+QByteArray KeePassXmlFormat::write(const HierarchyModel& model, SecretTexts secrets)
 {
     QByteArray out;
     QXmlStreamWriter xml(&out);
@@ -96,7 +100,7 @@ QByteArray KeePassXmlFormat::write(const HierarchyModel& model)
     xml.writeTextElement(QStringLiteral("Name"), root.isValid() ? forXml(model.label(root)) : QString());
     if (root.isValid()) {
         for (int row = 0; row < model.rowCount(root); ++row)
-            writeGroup(xml, model, model.index(row, 0, root));
+            writeGroup(xml, model, model.index(row, 0, root), secrets == SecretTexts::Include);
     }
     xml.writeEndElement(); // Group
     xml.writeEndElement(); // Root

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/exchangedocument.h"
+
 #include <QByteArray>
 
 class HierarchyModel;
@@ -12,5 +14,5 @@ class HierarchyModel;
 class KeePassXmlFormat
 {
 public:
-    static QByteArray write(const HierarchyModel& model);
+    static QByteArray write(const HierarchyModel& model, SecretTexts secrets = SecretTexts::Include);
 };

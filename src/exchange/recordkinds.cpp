@@ -66,4 +66,15 @@ const QByteArray& text(const RecordData& record, int number)
     }
 }
 
+QByteArray exportedText(qint32 kind, const RecordData& record, int number, bool withSecrets)
+{
+    if (!withSecrets) {
+        for (const Field& field : fields(kind)) {
+            if (field.number == number && field.secret)
+                return {};
+        }
+    }
+    return text(record, number);
+}
+
 } // namespace RecordKinds

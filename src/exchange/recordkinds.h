@@ -29,5 +29,7 @@ struct Field
 QList<Field> fields(qint32 kind);
 
 const QByteArray& text(const RecordData& record, int number);
+// A record's text as an export writes it: empty for the secret one when secrets are left out.
+QByteArray exportedText(qint32 kind, const RecordData& record, int number, bool withSecrets);
 
 } // namespace RecordKinds

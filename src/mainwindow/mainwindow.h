@@ -10,6 +10,7 @@
 
 class CommandActions;
 class DocumentCommands;
+class ExchangeCommands;
 class FindCommands;
 class HelpCommands;
 class IdleLockTimer;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<DocumentCommands> m_documentCommands;
+    std::unique_ptr<ExchangeCommands> m_exchangeCommands;
     std::unique_ptr<HelpCommands> m_helpCommands;
     CommandRouter m_router;
     QSplitter* m_splitter = nullptr;
