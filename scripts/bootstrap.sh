@@ -12,6 +12,7 @@ packages=(
   scdoc man-db groff-base bash-completion appstream desktop-file-utils
   dpkg-dev file lintian
   dbus-daemon
+  keepassxc
 )
 
 missing=()

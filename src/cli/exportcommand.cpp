@@ -2,9 +2,10 @@
 
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
-#include "cli/csvformat.h"
-#include "cli/jsonformat.h"
 #include "document/safefile.h"
+#include "exchange/csvformat.h"
+#include "exchange/jsonformat.h"
+#include "exchange/keepassxmlformat.h"
 #include "services/messageservice.h"
 
 #include <QFileInfo>
@@ -15,7 +16,7 @@ const CliCommandDefinition& ExportCommand::definition() const
     static const CliCommandDefinition definition{
         QStringLiteral("export"),
         {QStringLiteral("FILE")},
-        QStringLiteral("Write the whole document as JSON or CSV."),
+        QStringLiteral("Write the whole document as JSON, CSV or KeePass XML."),
         QStringLiteral(
             "Writes every folder and record of FILE in tree order, to standard output or to OUT.\n"
             "JSON: {\"folders\": [{\"name\", \"kind\", \"records\": [{\"name\", \"text1\", \"text2\", "
@@ -24,6 +25,10 @@ const CliCommandDefinition& ExportCommand::definition() const
             "CSV (RFC 4180): the header folder,kind,record,text1,text2,text3 and one row per record; a "
             "folder\n"
             "without records is one row with the record and texts empty.\n"
+            "keepass-xml: the KeePass 2 XML that keepassxc-cli import reads; each folder a group, each "
+            "record an\n"
+            "entry with Title, UserName (text1), Password (text2), Notes (text3) and its kind as a tag.\n"
+            "Its line breaks are LF, and control characters other than tab and line breaks are left out.\n"
             "Texts are written in UTF-8. A text stored in Windows-1252 (files from earlier Quillory "
             "versions) is written in "
             "its\n"
@@ -33,7 +38,7 @@ const CliCommandDefinition& ExportCommand::definition() const
           {},
           QStringLiteral("FORMAT"),
           QStringLiteral("The output format (required)."),
-          {QStringLiteral("json"), QStringLiteral("csv")}},
+          {QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("keepass-xml")}},
          {QStringLiteral("output"),
           QStringLiteral("o"),
           QStringLiteral("OUT"),
@@ -73,14 +78,18 @@ int ExportCommand::run(const CliCommandLine& line, CliContext& context)
     CliDocument document;
     if (!document.open(path, context.passwords))
         return CliExit::Failure;
-    const QByteArray data =
-        format == QLatin1String("json")
-            ? JsonFormat::write(document.model(),
-                                withPassword ? std::optional(document.unlockPassword()) : std::nullopt)
-            : CsvFormat::write(document.model());
+    QByteArray data;
+    if (format == QLatin1String("json"))
+        data = JsonFormat::write(document.model(),
+                                 withPassword ? std::optional(document.unlockPassword()) : std::nullopt);
+    else if (format == QLatin1String("keepass-xml"))
+        data = KeePassXmlFormat::write(document.model());
+    else
+        data = CsvFormat::write(document.model());
     if (output.isEmpty() || output == QLatin1String("-")) {
-        // JSON escapes control characters itself.
-        context.out.write(format == QLatin1String("json") ? data : forOutput(data, context.outText));
+        // JSON escapes control characters itself, and XML carries none.
+        const bool escaped = format == QLatin1String("json") || format == QLatin1String("keepass-xml");
+        context.out.write(escaped ? data : forOutput(data, context.outText));
         return CliExit::Success;
     }
     QString error;

@@ -2,12 +2,11 @@
 
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
-#include "cli/csvformat.h"
-#include "cli/documentbuilder.h"
-#include "cli/jsonformat.h"
 #include "cli/newpassword.h"
 #include "cli/passwordinput.h"
 #include "document/texts.h"
+#include "exchange/documentbuilder.h"
+#include "exchange/exchangefile.h"
 #include "services/messageservice.h"
 
 #include <QFile>
@@ -38,13 +37,10 @@ std::optional<QByteArray> readInput(const QString& path)
 
 bool parseInput(const QString& format, const QByteArray& bytes, ExchangeDocument& document, QString& error)
 {
-    if (format == QLatin1String("json"))
-        return JsonFormat::read(bytes, document, error);
-    // CSV files from elsewhere may be in Windows-1252; decoding falls back to it as for texts.
-    const QString text = Texts::decode(bytes);
-    if (format == QLatin1String("csv"))
-        return CsvFormat::read(text, document, error);
-    return KeePassXcCsvFormat::read(text, document, error);
+    const ExchangeFormat exchangeFormat = format == QLatin1String("json")  ? ExchangeFormat::Json
+                                          : format == QLatin1String("csv") ? ExchangeFormat::Csv
+                                                                           : ExchangeFormat::KeePassXcCsv;
+    return ExchangeFile::read(exchangeFormat, bytes, document, error);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
-#include "cli/jsonformat.h"
-#include "cli/recordkinds.h"
+#include "exchange/jsonformat.h"
+#include "exchange/recordkinds.h"
 
 #include <QIODevice>
 

@@ -3,8 +3,8 @@
 #include "cli/clicontext.h"
 #include "cli/clidocument.h"
 #include "cli/namelookup.h"
-#include "cli/recordkinds.h"
 #include "document/texts.h"
+#include "exchange/recordkinds.h"
 #include "services/messageservice.h"
 
 #include <QIODevice>

@@ -9,6 +9,7 @@
 #include "mainwindow/document.h"
 #include "mainwindow/documentcommands.h"
 #include "mainwindow/documentsync.h"
+#include "mainwindow/exchangecommands.h"
 #include "mainwindow/helpcommands.h"
 #include "mainwindow/idlelocktimer.h"
 #include "mainwindow/menuwatcher.h"
@@ -80,7 +81,10 @@ MainWindow::MainWindow(CommandTarget* application, QWidget* parent)
 
     createPanes();
     createLockingAndFind();
-    m_router.setTargets({m_folderTree, m_find, m_documentCommands.get(), this, application});
+    m_exchangeCommands =
+        std::make_unique<ExchangeCommands>(*m_document, [this] { return m_folderTree->isLocked(); });
+    m_router.setTargets(
+        {m_folderTree, m_find, m_documentCommands.get(), m_exchangeCommands.get(), this, application});
     createCoolBar();
     createStatusBar();
     createClipboard();

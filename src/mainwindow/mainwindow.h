@@ -10,6 +10,7 @@
 
 class CommandActions;
 class DocumentCommands;
+class ExchangeCommands;
 class FindCommands;
 class HelpCommands;
 class IdleLockTimer;
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<DocumentCommands> m_documentCommands;
     // Made with the tree, whose selection and folders it keeps across a reload.
     std::unique_ptr<DocumentSync> m_documentSync;
+    std::unique_ptr<ExchangeCommands> m_exchangeCommands;
     std::unique_ptr<HelpCommands> m_helpCommands;
     CommandRouter m_router;
     QSplitter* m_splitter = nullptr;

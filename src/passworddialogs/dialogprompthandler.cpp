@@ -6,6 +6,7 @@
 #include "services/settings.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace {
 
@@ -51,7 +52,17 @@ QString DialogPromptHandler::askFileName(const PromptService::FileRequest& reque
                        request.path, filter);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QString::fromLatin1(PromptService::DefaultSuffix));
+    if (request.filter.isEmpty()) {
+        dialog.setDefaultSuffix(QString::fromLatin1(PromptService::DefaultSuffix));
+    } else {
+        // A name typed without a suffix gets the one of the file type chosen.
+        const auto followFilter = [&dialog](const QString& nameFilter) {
+            static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
+            dialog.setDefaultSuffix(firstPattern.match(nameFilter).captured(1));
+        };
+        followFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    }
     if (!request.path.isEmpty() && !open)
         dialog.selectFile(request.path);
     if (!request.selectedFilter.isEmpty())

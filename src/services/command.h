@@ -11,6 +11,8 @@ enum class CommandId {
     FileOpen,
     FileSave,
     FileSaveAs,
+    FileImport,
+    FileExport,
     FileMru1,
     FileMru2,
     FileMru3,

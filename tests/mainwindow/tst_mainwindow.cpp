@@ -180,6 +180,12 @@ void TestMainWindow::menus_data()
                                        {"&Save\tCtrl+S", "Save the active document", "Save"},
                                        {"Save &As...", "Save the active document with a new name", "Save As"},
                                        separator,
+                                       {"&Import...",
+                                        "Add the folders and records of a JSON or CSV file to the document",
+                                        "Import"},
+                                       {"&Export...", "Write the document to a JSON, CSV or KeePass XML file",
+                                        "Export"},
+                                       separator,
                                        {"Recent File", "", "Recent File"},
                                        separator,
                                        {"E&xit", "Quit the application; prompts to save documents", "Exit"}};
@@ -248,8 +254,8 @@ void TestMainWindow::recentFilesInFileMenu()
     }
     QCOMPARE(shown, QStringList({"&1 /home/me/second.qly", "&2 /home/me/B&&B.qly"}));
     const QList<QAction*> file = frame().commandActions().menu("&File")->actions();
-    QCOMPARE(file.at(5)->text(), shown.at(0));
-    QVERIFY(file.at(7)->isSeparator());
+    QCOMPARE(file.at(8)->text(), shown.at(0));
+    QVERIFY(file.at(10)->isSeparator());
     frame().setRecentFileList(nullptr);
 }
 
@@ -330,10 +336,10 @@ void TestMainWindow::commandsRoutedTreeFirst()
     RecordingTarget application;
     MainWindow routed(&application);
     const std::vector<CommandTarget*>& chain = routed.router().targets();
-    QCOMPARE(chain.size(), std::size_t(5));
+    QCOMPARE(chain.size(), std::size_t(6));
     QCOMPARE(chain.front(), static_cast<CommandTarget*>(routed.folderTree()));
     QCOMPARE(chain.at(1), static_cast<CommandTarget*>(&routed.findCommands()));
-    QCOMPARE(chain.at(3), static_cast<CommandTarget*>(&routed));
+    QCOMPARE(chain.at(4), static_cast<CommandTarget*>(&routed));
     QCOMPARE(chain.back(), static_cast<CommandTarget*>(&application));
 
     // Nobody before the application takes New or Open.

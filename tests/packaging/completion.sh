@@ -53,7 +53,7 @@ run_cases() {
     # Option values: choices, in both spellings, and a file after -o.
     expect "data folders records" quillory-cli find a.qly text --scope ''
     expect "folders" quillory-cli find --scope f
-    expect "csv json" quillory-cli export a.qly --format =
+    expect "csv json keepass-xml" quillory-cli export a.qly --format =
     expect "json" quillory-cli export a.qly --format = j
     expect "keepassxc-csv" quillory-cli import --from = k
     expect "a.qly b.txt my doc.qly sub" quillory-cli export a.qly -o ''

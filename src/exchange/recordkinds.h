@@ -2,6 +2,8 @@
 
 #include "document/recordkind.h"
 
+struct RecordData;
+
 #include <QList>
 #include <QString>
 
@@ -26,5 +28,8 @@ struct Field
 // The texts a record of this kind shows, in order. A kind the program has no form for shows all
 // three under their plain names, the second one kept secret.
 QList<Field> fields(qint32 kind);
+
+// A record's text as an export writes it: empty for the secret one when secrets are left out.
+QByteArray exportedText(qint32 kind, const RecordData& record, int number, bool withSecrets);
 
 } // namespace RecordKinds

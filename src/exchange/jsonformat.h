@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/exchangedocument.h"
+#include "exchange/exchangedocument.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +17,8 @@ class HierarchyModel;
 class JsonFormat
 {
 public:
-    static QByteArray write(const HierarchyModel& model, const std::optional<QByteArray>& unlockPassword);
+    static QByteArray write(const HierarchyModel& model, const std::optional<QByteArray>& unlockPassword,
+                            SecretTexts secrets = SecretTexts::Include);
     // The folder names, kinds and record names only, for listing.
     static QByteArray writeListing(const HierarchyModel& model);
 

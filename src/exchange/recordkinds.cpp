@@ -1,4 +1,4 @@
-#include "cli/recordkinds.h"
+#include "exchange/recordkinds.h"
 
 #include "document/recorddata.h"
 
@@ -35,6 +35,13 @@ QList<Field> fields(qint32 kind)
             result.append({text.number, text.caption, text.number == row.secretText});
     }
     return result;
+}
+
+QByteArray exportedText(qint32 kind, const RecordData& record, int number, bool withSecrets)
+{
+    if (!withSecrets && number == of(kind).secretText)
+        return {};
+    return record.text(number);
 }
 
 } // namespace RecordKinds

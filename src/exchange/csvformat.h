@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/exchangedocument.h"
+#include "exchange/exchangedocument.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +12,7 @@ class HierarchyModel;
 class CsvFormat
 {
 public:
-    static QByteArray write(const HierarchyModel& model);
+    static QByteArray write(const HierarchyModel& model, SecretTexts secrets = SecretTexts::Include);
 
     // Columns are found by their header names, in any order; "folder" and "record" are required,
     // the others default to kind 1 and empty texts. Rows of one folder go into one folder; a folder

@@ -1,4 +1,4 @@
-#include "cli/csvcodec.h"
+#include "exchange/csvcodec.h"
 
 namespace CsvCodec {
 

@@ -1,9 +1,9 @@
-#include "cli/csvformat.h"
+#include "exchange/csvformat.h"
 
-#include "cli/csvcodec.h"
-#include "cli/recordkinds.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
+#include "exchange/csvcodec.h"
+#include "exchange/recordkinds.h"
 
 #include <QHash>
 
@@ -87,8 +87,9 @@ QString withCrLf(const QString& text)
 
 } // namespace
 
-QByteArray CsvFormat::write(const HierarchyModel& model)
+QByteArray CsvFormat::write(const HierarchyModel& model, SecretTexts secrets)
 {
+    const bool withSecrets = secrets == SecretTexts::Include;
     QString out;
     CsvCodec::appendRow(out, {QStringLiteral("folder"), QStringLiteral("kind"), QStringLiteral("record"),
                               QStringLiteral("text1"), QStringLiteral("text2"), QStringLiteral("text3")});
@@ -96,16 +97,19 @@ QByteArray CsvFormat::write(const HierarchyModel& model)
     for (int f = 0, folderCount = model.rowCount(root); f < folderCount; ++f) {
         const QModelIndex folder = model.index(f, 0, root);
         const QString name = Texts::decode(model.label(folder));
-        const QString kind = QString::number(model.folderKind(folder));
+        const qint32 folderKind = model.folderKind(folder);
+        const QString kind = QString::number(folderKind);
         const int recordCount = model.rowCount(folder);
         if (recordCount == 0)
             CsvCodec::appendRow(out, {name, kind, {}, {}, {}, {}});
         for (int r = 0; r < recordCount; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
             const RecordData* data = model.recordData(record);
-            CsvCodec::appendRow(out,
-                                {name, kind, Texts::decode(model.label(record)), Texts::decode(data->text1),
-                                 Texts::decode(data->text2), Texts::decode(data->text3)});
+            CsvCodec::appendRow(
+                out, {name, kind, Texts::decode(model.label(record)),
+                      Texts::decode(RecordKinds::exportedText(folderKind, *data, 1, withSecrets)),
+                      Texts::decode(RecordKinds::exportedText(folderKind, *data, 2, withSecrets)),
+                      Texts::decode(RecordKinds::exportedText(folderKind, *data, 3, withSecrets))});
         }
     }
     return out.toUtf8();

@@ -24,6 +24,9 @@ struct ExchangeFolder
     QString origin;
 };
 
+// Whether an export carries the passwords and registration keys, or leaves them empty.
+enum class SecretTexts { Include, LeaveOut };
+
 struct ExchangeDocument
 {
     QList<ExchangeFolder> folders;

@@ -1,8 +1,8 @@
-#include "cli/jsonformat.h"
+#include "exchange/jsonformat.h"
 
-#include "cli/recordkinds.h"
 #include "document/hierarchymodel.h"
 #include "document/texts.h"
+#include "exchange/recordkinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,13 +59,16 @@ bool readKind(const QJsonObject& object, qint32& kind, const QString& where, QSt
 
 } // namespace
 
-QByteArray JsonFormat::write(const HierarchyModel& model, const std::optional<QByteArray>& unlockPassword)
+QByteArray JsonFormat::write(const HierarchyModel& model, const std::optional<QByteArray>& unlockPassword,
+                             SecretTexts secrets)
 {
+    const bool withSecrets = secrets == SecretTexts::Include;
     QJsonArray folders;
     const QModelIndex root = model.root();
     for (int f = 0, folderCount = model.rowCount(root); f < folderCount; ++f) {
         const QModelIndex folder = model.index(f, 0, root);
         QJsonObject object = folderObject(model, folder);
+        const qint32 kind = model.folderKind(folder);
         QJsonArray records;
         for (int r = 0, recordCount = model.rowCount(folder); r < recordCount; ++r) {
             const QModelIndex record = model.index(r, 0, folder);
@@ -73,9 +76,12 @@ QByteArray JsonFormat::write(const HierarchyModel& model, const std::optional<QB
             // Inserted one by one: measurably quicker than the initializer-list constructor.
             QJsonObject each;
             each.insert(QLatin1String("name"), Texts::decode(model.label(record)));
-            each.insert(QLatin1String("text1"), Texts::decode(data->text1));
-            each.insert(QLatin1String("text2"), Texts::decode(data->text2));
-            each.insert(QLatin1String("text3"), Texts::decode(data->text3));
+            each.insert(QLatin1String("text1"),
+                        Texts::decode(RecordKinds::exportedText(kind, *data, 1, withSecrets)));
+            each.insert(QLatin1String("text2"),
+                        Texts::decode(RecordKinds::exportedText(kind, *data, 2, withSecrets)));
+            each.insert(QLatin1String("text3"),
+                        Texts::decode(RecordKinds::exportedText(kind, *data, 3, withSecrets)));
             records.append(each);
         }
         object.insert(QLatin1String("records"), records);
