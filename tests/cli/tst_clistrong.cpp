@@ -106,6 +106,8 @@ private slots:
     void passwdConverts_data();
     void passwdConverts();
     void wrongPasswordLeavesFile();
+    void refusalsLeaveFile_data();
+    void refusalsLeaveFile();
     void derivingKeyOnlyOnTerminal_data();
     void derivingKeyOnlyOnTerminal();
 
@@ -233,6 +235,44 @@ void TestCliStrong::wrongPasswordLeavesFile()
                  QByteArray("Unable to open file.\nFile decryption failed.\nUnexpected file format.\n"));
         QCOMPARE(result.out, QByteArray());
     }
+    QCOMPARE(readFile(file), before);
+}
+
+void TestCliStrong::refusalsLeaveFile_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArrayList>("passwords");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("both formats")
+        << "locked.qly" << QStringList{"--strong", "--compatible"} << QByteArrayList{"hunter2"} << 2
+        << QByteArray("quillory-cli passwd: --strong and --compatible exclude each other\n");
+    QTest::newRow("strong without a password")
+        << "phrase.qly" << QStringList{"--strong"} << QByteArrayList{"", ""} << 1
+        << QByteArray("The password must not be empty\n");
+    QTest::newRow("password removed from a strong file")
+        << "strong.qly" << QStringList{} << QByteArrayList{"hunter2", "", ""} << 1
+        << QByteArray("A strong file cannot be without a password; convert it with --compatible first\n");
+}
+
+void TestCliStrong::refusalsLeaveFile()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArrayList, passwords);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    const QString file = path(QStringLiteral("refusal.qly"));
+    QFile::remove(file);
+    QVERIFY(QFile::copy(path(fixture), file));
+    const QByteArray before = readFile(file);
+
+    const Result result = runCli(QStringList{"passwd", file} + options, passwords);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(readFile(file), before);
 }
 
