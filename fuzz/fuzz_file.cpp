@@ -9,10 +9,13 @@
 //   flag 1: append records until the cipher text passes the size read alongside deciphering
 //   flag 2: flip the cipher text's byte at the position (modulo its size)
 //   flag 4: cut the position (modulo 64) bytes off the cipher text's end
+//   flag 8: the rest is a whole file as it is, opened with the password "secret": the strong format
+//           is reached this way, since the fuzzer cannot forge its authentication on its own
 #include "document/bodyformat.h"
 #include "document/documentsession.h"
 #include "document/hierarchymodel.h"
 #include "security/compatiblecipher.h"
+#include "security/strongheader.h"
 #include "services/messageservice.h"
 
 #include <QtEndian>
@@ -34,7 +37,65 @@ public:
     QStringList texts;
 };
 
-enum Flag : std::uint8_t { Long = 1, FlipByte = 2, CutEnd = 4 };
+enum Flag : std::uint8_t { Long = 1, FlipByte = 2, CutEnd = 4, WholeFile = 8 };
+
+// The reader accepts up to 1000 passes over 4 GiB, which would take the fuzzer minutes per input; a
+// file asking for more than the seeds do is only parsed here, and its key never derived.
+constexpr KeyDerivationCosts FuzzCostLimit{4, 8192};
+
+bool costsTooHighToFuzz(QByteArrayView file)
+{
+    const StrongResult<StrongHeader> header = StrongHeader::parse(file);
+    return header.ok() && (header.value().costs().timeCost > FuzzCostLimit.timeCost ||
+                           header.value().costs().memoryKiB > FuzzCostLimit.memoryKiB);
+}
+
+void writeBack(DocumentSession& session, QByteArray& password, QByteArray& written)
+{
+    DocHeader header = session.header();
+    written = BodyFormat::write(session.model(), header, password);
+}
+
+// A whole file opens completely or leaves nothing behind, shows nothing, and when it opens as a
+// strong file, saving it and opening the saved image again gives back the same document.
+int openWholeFile(const QByteArray& file)
+{
+    if (StrongHeader::hasSignature(file) && costsTooHighToFuzz(file))
+        return 0;
+    RecordedMessages messages;
+    const ScopedMessageHandler scope(&messages);
+    const auto typed = [](const QString&) { return std::optional<QByteArray>("secret"); };
+    QByteArray password;
+    DocumentSession session(password);
+    const OpenResult result = session.open(file, QStringLiteral("fuzz.qly"), typed);
+    if (!messages.texts.isEmpty())
+        std::abort();
+    if (!result.ok()) {
+        if (session.model().folderCount() != 0 || !password.isEmpty() || session.header() != DocHeader())
+            std::abort();
+        return 0;
+    }
+    if (session.format() != DocumentSession::Format::Strong)
+        return 0;
+    if (result.signature != OuterSignature::Password || !session.strongCosts())
+        std::abort();
+    QByteArray opened;
+    writeBack(session, password, opened);
+    SaveError error = SaveError::None;
+    const std::optional<QByteArray> saved = session.image(true, error);
+    if (!saved)
+        std::abort();
+    QByteArray againPassword;
+    DocumentSession again(againPassword);
+    QByteArray reopened;
+    if (!again.open(*saved, QStringLiteral("fuzz.qly"), typed).ok() || again.format() != session.format() ||
+        again.strongCosts() != session.strongCosts())
+        std::abort();
+    writeBack(again, againPassword, reopened);
+    if (reopened != opened || !messages.texts.isEmpty())
+        std::abort();
+    return 0;
+}
 
 // A folder of records over 256 KiB in all, the size from which a body is read while it is
 // deciphered.
@@ -78,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     const quint32 position = qFromLittleEndian<quint32>(data + 1);
     QByteArray body(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5));
+    if (flags & WholeFile)
+        return openWholeFile(body);
     if (flags & Long)
         body += longTail();
 

@@ -24,6 +24,8 @@ RATIOS = [
     ("strong / compatible decipher", "BM_StrongDecipher/{n}", "BM_CompatibleDecipher/{n}", ""),
     ("strong / compatible enc, keyed", "BM_StrongEncipherWithKey/{n}", "BM_CompatibleEncipher/{n}", ""),
     ("strong / compatible dec, keyed", "BM_StrongDecipherWithKey/{n}", "BM_CompatibleDecipher/{n}", ""),
+    ("strong / compatible open", "BM_SessionOpenStrong/{n}", "BM_SessionOpenCompatible/{n}", ""),
+    ("strong / compatible save", "BM_SessionSaveStrong/{n}", "BM_SessionSaveCompatible/{n}", ""),
     ("cli ls / full load", "BM_CliList/{n}", "BM_FullLoad/{n}", ""),
     ("cli export json / full load", "BM_CliExportJson/{n}", "BM_FullLoad/{n}", ""),
     ("GUI open / full load", "BM_GuiOpen/{n}", "BM_FullLoad/{n}", "<= 1.5"),
@@ -39,6 +41,15 @@ for n in (1000, 10000, 100000):
     t = times.get(f"BM_FullLoad/{n}")
     if t:
         print(f"{'full load per record':32} n={n:<7} {t * 1e3 / n:8.3f} us")
+# The strong format's own cost: its open and save without the small-cost key derivation they hold.
+derive = times.get("BM_SessionDeriveSmallCost")
+for step in ("Open", "Save"):
+    strong, compatible = times.get(f"BM_Session{step}Strong/100000"), times.get(f"BM_Session{step}Compatible/100000")
+    if derive and strong and compatible:
+        print(f"{'strong - key / compatible ' + step.lower():32} n={100000:<7} {(strong - derive) / compatible:6.3f}  <= 1.25")
+t = times.get("BM_SessionDeriveDefaultMemory/iterations:3")
+if t:
+    print(f"{'key derivation, 64 MiB, t=3':32} {t:8.0f} ms")
 t = times.get("BM_DeriveKeyCalibrated/iterations:1")
 if t:
     print(f"{'calibrated key derivation':32} {t:8.0f} ms  about 1000")

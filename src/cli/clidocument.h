@@ -7,10 +7,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class PasswordSource;
 class QIODevice;
+struct CliContext;
 
 // One ".qly" document opened and saved by the tool through the same session as the program: the
 // signature names the key, a password file asks for its password, every rejection is reported in
@@ -19,6 +21,9 @@ class CliDocument
 {
 public:
     CliDocument();
+    // Says "Deriving key..." on the context's standard error before each key derivation when
+    // that is a terminal: a person waits about a second for it; a script wants nothing there.
+    explicit CliDocument(const CliContext& context);
     ~CliDocument();
     CliDocument(const CliDocument&) = delete;
     CliDocument& operator=(const CliDocument&) = delete;
@@ -38,10 +43,19 @@ public:
     void setUnlockPassword(const QByteArray& password);
     // The outer signature of the opened file; none for a zero-byte file or a new document.
     std::optional<OuterSignature> signature() const { return m_session.signature(); }
+    // The format the file was opened in, none for a zero-byte file or a new document; saves keep it
+    // unless another is set.
+    std::optional<DocumentSession::Format> format() const { return m_session.format(); }
+    DocumentSession::Format saveFormat() const { return m_session.saveFormat(); }
+    void setSaveFormat(DocumentSession::Format format) { m_session.setSaveFormat(format); }
+    // The key derivation costs of the strong file opened.
+    std::optional<KeyDerivationCosts> strongCosts() const { return m_session.strongCosts(); }
 
 private:
     void clear();
+    void deriveKey(const std::function<void()>& job) const;
 
+    QIODevice* m_derivationNotices = nullptr;
     QByteArray m_unlockPassword;
     DocumentSession m_session{m_unlockPassword};
 };

@@ -26,7 +26,13 @@ void CliMessages::showSaveFailure(const SaveResult& result, const QString& path)
     if (result.error == SaveError::WriteFailed)
         MessageService::show(QStringLiteral("Cannot write \"%1\": %2").arg(path, result.detail),
                              MessageIcon::Stop);
-    for (const MessageRequest& request : DocumentMessages::notEnciphered(result.error))
-        MessageService::show(request);
+    // The program points at its Change Password command; the tool has its own.
+    if (result.error == SaveError::NoPassword)
+        MessageService::show(
+            QStringLiteral("A strong file needs a password. Set one with quillory-cli passwd."),
+            MessageIcon::Exclamation);
+    else
+        for (const MessageRequest& request : DocumentMessages::notEnciphered(result.error))
+            MessageService::show(request);
     MessageService::show(DocumentMessages::FailedToSave);
 }

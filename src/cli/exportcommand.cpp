@@ -75,7 +75,7 @@ int ExportCommand::run(const CliCommandLine& line, CliContext& context)
         return CliExit::Failure;
     }
 
-    CliDocument document;
+    CliDocument document(context);
     if (!document.open(path, context.passwords))
         return CliExit::Failure;
     QByteArray data;

@@ -74,7 +74,7 @@ int FindCommand::run(const CliCommandLine& line, CliContext& context)
     const Scope scope = scopeName == QLatin1String("folders") ? Scope::Folders
                         : scopeName == QLatin1String("data")  ? Scope::Data
                                                               : Scope::Records;
-    CliDocument document;
+    CliDocument document(context);
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
     const QByteArray found =

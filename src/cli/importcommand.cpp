@@ -53,7 +53,8 @@ const CliCommandDefinition& ImportCommand::definition() const
         QStringLiteral("Make a new document from JSON, CSV or a KeePassXC CSV export."),
         QStringLiteral(
             "Builds a new document from IN (\"-\" for standard input) and saves it as OUT.qly, with the\n"
-            "built-in pass phrase, or with a password when --password-key is given.\n"
+            "built-in pass phrase, or with a password when --password-key is given. With --strong it is\n"
+            "saved in the strong format, which always asks for a password.\n"
             "json and csv read what export writes; a kind may also be given by name. A JSON unlock password\n"
             "is kept as the document's unlock password.\n"
             "keepassxc-csv reads the CSV that KeePassXC exports: each group becomes a Password\n"
@@ -70,6 +71,12 @@ const CliCommandDefinition& ImportCommand::definition() const
           {},
           QStringLiteral("Encipher with a password, asked for (twice on a terminal)."),
           {}},
+         {QStringLiteral("strong"),
+          {},
+          {},
+          QStringLiteral("Save in the strong format (Argon2id and XChaCha20-Poly1305) with a password, "
+                         "asked for; older versions cannot open it."),
+          {}},
          {QStringLiteral("force"), {}, {}, QStringLiteral("Replace OUT.qly if it exists."), {}}},
     };
     return definition;
@@ -84,7 +91,9 @@ int ImportCommand::run(const CliCommandLine& line, CliContext& context)
     }
     const QString target = line.arguments()[0];
     const QString source = line.arguments()[1];
-    const bool withPassword = line.isSet(QStringLiteral("password-key"));
+    const bool strong = line.isSet(QStringLiteral("strong"));
+    // A strong file is always keyed with a password.
+    const bool withPassword = strong || line.isSet(QStringLiteral("password-key"));
     if (withPassword && source == QLatin1String("-") && !context.passwords.interactive()) {
         printLine(context.err,
                   QStringLiteral("quillory-cli import: standard input cannot give both IN and the password"));
@@ -107,7 +116,9 @@ int ImportCommand::run(const CliCommandLine& line, CliContext& context)
         return CliExit::Failure;
     }
 
-    CliDocument document;
+    CliDocument document(context);
+    if (strong)
+        document.setSaveFormat(DocumentSession::Format::Strong);
     const DocumentBuilder::Counts counts = DocumentBuilder::build(imported, document.model());
     if (withPassword) {
         std::optional<QByteArray> password = NewPassword::ask(context.passwords);

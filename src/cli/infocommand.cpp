@@ -12,11 +12,27 @@ QString hex(quint32 value)
     return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
 }
 
-QString signatureLine(const std::optional<OuterSignature>& signature)
+QString formatLine(const CliDocument& document)
 {
+    if (!document.format())
+        return QStringLiteral("none (empty file)");
+    if (*document.format() == DocumentSession::Format::Compatible)
+        return QStringLiteral("compatible");
+    const KeyDerivationCosts costs = document.strongCosts().value_or(KeyDerivationCosts{});
+    return QStringLiteral("strong (Argon2id, time cost %1, memory %2 KiB)")
+        .arg(costs.timeCost)
+        .arg(costs.memoryKiB);
+}
+
+QString signatureLine(const CliDocument& document)
+{
+    const std::optional<OuterSignature> signature = document.signature();
     if (!signature)
         return QStringLiteral("none (empty file)");
-    const QString value = hex(static_cast<quint32>(*signature));
+    // A strong file has a signature of its own, and its key is always the password.
+    const QString value = document.format() == DocumentSession::Format::Strong
+                              ? hex(StrongHeader::Signature)
+                              : hex(static_cast<quint32>(*signature));
     return *signature == OuterSignature::Password
                ? value + QStringLiteral(" (key: the unlock password)")
                : value + QStringLiteral(" (key: the built-in pass phrase)");
@@ -29,10 +45,11 @@ const CliCommandDefinition& InfoCommand::definition() const
     static const CliCommandDefinition definition{
         QStringLiteral("info"),
         {QStringLiteral("FILE")},
-        QStringLiteral("Show a document's signature, header and size."),
+        QStringLiteral("Show a document's format, signature, header and size."),
         QStringLiteral(
-            "Shows the signature of FILE and which key it names, the fields of the document header,\n"
-            "and the numbers of folders and records."),
+            "Shows the format of FILE (compatible, or strong with its key derivation costs), its\n"
+            "signature and which key it names, the fields of the document header, and the numbers of\n"
+            "folders and records."),
         {},
     };
     return definition;
@@ -40,12 +57,13 @@ const CliCommandDefinition& InfoCommand::definition() const
 
 int InfoCommand::run(const CliCommandLine& line, CliContext& context)
 {
-    CliDocument document;
+    CliDocument document(context);
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
     const DocHeader& header = document.header();
     QString text;
-    text += QStringLiteral("Signature: %1\n").arg(signatureLine(document.signature()));
+    text += QStringLiteral("Format: %1\n").arg(formatLine(document));
+    text += QStringLiteral("Signature: %1\n").arg(signatureLine(document));
     text += QStringLiteral("Header signature: %1\n").arg(hex(header.signature()));
     text += QStringLiteral("Marker byte: %1\n").arg(header.marker());
     text += QStringLiteral("Item count: %1\n").arg(header.itemCount());

@@ -39,7 +39,7 @@ QByteArray ListCommand::listing(const HierarchyModel& model, TextOutput output)
 
 int ListCommand::run(const CliCommandLine& line, CliContext& context)
 {
-    CliDocument document;
+    CliDocument document(context);
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
     context.out.write(line.isSet(QStringLiteral("json")) ? JsonFormat::writeListing(document.model())

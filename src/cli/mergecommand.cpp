@@ -69,10 +69,10 @@ int MergeCommand::run(const CliCommandLine& line, CliContext& context)
     const QString basePath = line.arguments()[0];
     const QString otherPath = line.arguments()[1];
     const QString target = line.value(QStringLiteral("output"), basePath);
-    CliDocument base;
+    CliDocument base(context);
     if (!base.open(basePath, context.passwords))
         return CliExit::Failure;
-    CliDocument other;
+    CliDocument other(context);
     if (!other.open(otherPath, context.passwords))
         return CliExit::Failure;
 

@@ -91,7 +91,7 @@ const CliCommandDefinition& ShowCommand::definition() const
 
 int ShowCommand::run(const CliCommandLine& line, CliContext& context)
 {
-    CliDocument document;
+    CliDocument document(context);
     if (!document.open(line.arguments()[0], context.passwords))
         return CliExit::Failure;
     const HierarchyModel& model = document.model();

@@ -247,6 +247,9 @@ void TestCli::initTestCase()
 
     QVERIFY(QFile::copy(qEnvironmentVariable("QUILLORY_TEST_DATA") + QStringLiteral("/known-secret.qly"),
                         path(QStringLiteral("known.qly"))));
+    QVERIFY(
+        QFile::copy(qEnvironmentVariable("QUILLORY_TEST_DATA") + QStringLiteral("/known-secret-strong.qly"),
+                    path(QStringLiteral("known-strong.qly"))));
     QVERIFY(writeFile(path(QStringLiteral("sample.qly")), saveImage(*sampleModel(), {}, false)));
 
     HierarchyModel locked;
@@ -424,16 +427,26 @@ void TestCli::commands_data()
 
     // info
     row("info pass phrase", {"info", sample}, "", 0,
-        "Signature: 0x02051988 (key: the built-in pass phrase)\nHeader signature: 0x08251999\nMarker byte: "
+        "Format: compatible\nSignature: 0x02051988 (key: the built-in pass phrase)\nHeader signature: "
+        "0x08251999\nMarker byte: "
         "1\n"
         "Item count: 15\nPassword length: 0\nReserved bytes: all zero\nFolders: 7\nRecords: 7\n",
         "");
     row("info password", {"info", known}, "secret\n", 0,
-        "Signature: 0x11291997 (key: the unlock password)\nHeader signature: 0x08251999\nMarker byte: 1\n"
-        "Item count: 3\nPassword length: 6\nReserved bytes: all zero\nFolders: 1\nRecords: 1\n",
+        "Format: compatible\nSignature: 0x11291997 (key: the unlock password)\nHeader signature: 0x08251999\n"
+        "Marker byte: 1\nItem count: 3\nPassword length: 6\nReserved bytes: all zero\nFolders: 1\nRecords: "
+        "1\n",
         "");
+    row("info strong", {"info", "{dir}/known-strong.qly"}, "secret\n", 0,
+        "Format: strong (Argon2id, time cost 2, memory 8192 KiB)\nSignature: 0x12122026 (key: the unlock "
+        "password)\nHeader signature: 0x08251999\nMarker byte: 1\nItem count: 3\nPassword length: 6\n"
+        "Reserved bytes: all zero\nFolders: 1\nRecords: 1\n",
+        "");
+    row("info strong wrong password", {"info", "{dir}/known-strong.qly"}, "secreT\n", 1, "",
+        "Unable to open file.\nFile decryption failed.\nUnexpected file format.\n");
     row("info zero-byte file", {"info", "{dir}/empty.qly"}, "", 0,
-        "Signature: none (empty file)\nHeader signature: 0x00000000\nMarker byte: 0\nItem count: 0\n"
+        "Format: none (empty file)\nSignature: none (empty file)\nHeader signature: 0x00000000\nMarker byte: "
+        "0\nItem count: 0\n"
         "Password length: 0\nReserved bytes: all zero\nFolders: 0\nRecords: 0\n",
         "");
 
@@ -463,7 +476,8 @@ void TestCli::commands_data()
         Match::Prefix);
     row("import --help", {"import", "--help"}, "", 0, "Usage: quillory-cli import [options] OUT.qly IN\n", "",
         Match::Prefix);
-    row("passwd --help", {"passwd", "--help"}, "", 0, "Usage: quillory-cli passwd FILE\n", "", Match::Prefix);
+    row("passwd --help", {"passwd", "--help"}, "", 0, "Usage: quillory-cli passwd [options] FILE\n", "",
+        Match::Prefix);
     row("no command", {}, "", 2, "", "quillory-cli: no command given\nTry 'quillory-cli --help'.\n");
     row("unknown command", {"list", sample}, "", 2, "",
         "quillory-cli: unknown command 'list'\nTry 'quillory-cli --help'.\n");
