@@ -436,7 +436,8 @@ void TestTreeCommands::addRecordTypedWithCompletion()
 
 void TestTreeCommands::addRecordToFolderReadInAnotherEncoding()
 {
-    // A label from a file of an earlier Quillory version is not UTF-8; the name picked from the list is its own.
+    // A label from a file of an earlier Quillory version is not UTF-8; the name picked from the list is its
+    // own.
     ScriptedMessages shown;
     CommandBench bench;
     const QPersistentModelIndex cafe = bench.model.addFolder("Caf\xe9", KindPassword);
