@@ -143,6 +143,10 @@ void MainWindow::createPanes()
     connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::scheduleCommandUi);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::scheduleCommandUi);
     connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::scheduleCommandUi);
+    // The copy commands follow the record selected and its texts, shortcuts included.
+    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::scheduleCommandUi);
+    connect(model, &QAbstractItemModel::dataChanged, this, &MainWindow::scheduleCommandUi);
 }
 
 void MainWindow::createLockingAndFind()

@@ -179,7 +179,11 @@ void TestCopyCommands::keysInTheTree()
     QFETCH(int, key);
     QFETCH(QString, copied);
     fillDocument();
-    selectInTree("Mail", "Bank");
+    // Arrived at from a record that has nothing of the kind to copy, as a user moves: the
+    // shortcut follows the selection without a menu opened in between.
+    selectInTree("Serials", "Editor");
+    tree().setCurrentIndex(item("Mail", "Bank"));
+    QCoreApplication::processEvents();
     auto* form = qobject_cast<PasswordForm*>(frame().recordPane()->form(FormPass));
     QVERIFY(form);
     QVERIFY(!form->isPasswordShown());
