@@ -43,9 +43,10 @@ bool StrongFile::hasSignature(QByteArrayView file)
     return StrongHeader::hasSignature(file);
 }
 
-QByteArray StrongFile::keyText(const QByteArray& unlockPassword)
+SecretBuffer StrongFile::keyText(const QByteArray& unlockPassword)
 {
-    return Texts::encode(Texts::decode(unlockPassword));
+    QByteArray utf8 = Texts::encode(Texts::decode(unlockPassword));
+    return SecretBuffer::takeFrom(utf8);
 }
 
 OpenResult StrongFile::load(const QByteArray& file, const QString& fileName, HierarchyModel& model,
@@ -77,16 +78,15 @@ OpenResult StrongFile::load(const QByteArray& file, const QString& fileName, Hie
         askPassword ? askPassword(DocumentFile::passwordPrompt(fileName)) : std::nullopt;
     if (!typed)
         return failed(OpenError::PasswordCancelled);
-    QByteArray key = keyText(*typed);
+    const SecretBuffer key = keyText(*typed);
     wipeSecret(*typed);
 
     std::optional<StrongResult<SecretBuffer>> plain;
-    const auto decipher = [&] { plain.emplace(StrongCipher::decipher(file, key)); };
+    const auto decipher = [&] { plain.emplace(StrongCipher::decipher(file, key.view())); };
     if (run)
         run(decipher);
     else
         decipher();
-    wipeSecret(key);
     if (!plain->ok()) {
         switch (plain->error()) {
         case StrongError::AuthenticationFailed:
@@ -127,9 +127,8 @@ std::optional<QByteArray> StrongFile::save(const HierarchyModel& model, DocHeade
         return std::nullopt;
     }
     QByteArray body = BodyFormat::write(model, header, unlockPassword);
-    QByteArray key = keyText(unlockPassword);
-    StrongResult<QByteArray> image = StrongCipher::encipher(body, key, strong);
-    wipeSecret(key);
+    const SecretBuffer key = keyText(unlockPassword);
+    StrongResult<QByteArray> image = StrongCipher::encipher(body, key.view(), strong);
     wipeSecret(body);
     if (!image.ok()) {
         error = image.error() == StrongError::KeyDerivationFailed ? SaveError::KeyDerivationFailed

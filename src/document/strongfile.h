@@ -2,6 +2,7 @@
 
 #include "document/docheader.h"
 #include "document/documentresult.h"
+#include "security/secretbuffer.h"
 #include "security/strongheader.h"
 
 #include <QByteArray>
@@ -48,5 +49,5 @@ public:
     static void setCostsForNewFiles(std::optional<KeyDerivationCosts> costs);
 
     // The password as keys are derived from it: UTF-8, whatever form the file's body holds it in.
-    static QByteArray keyText(const QByteArray& unlockPassword);
+    static SecretBuffer keyText(const QByteArray& unlockPassword);
 };
