@@ -42,7 +42,7 @@ PasswordForm::PasswordForm(QWidget* parent) : RecordForm(KindPassword, parent)
     // Right of the card, under Show/Hide; the rating in the gap below the password's box.
     m_generate = new QPushButton(QStringLiteral("Generate..."), this);
     m_generate->setObjectName(QStringLiteral("generate"));
-    place(m_generate, {196, 89, 43, 13});
+    place(m_generate, {196, 90, 40, 13});
     addToolTip(m_generate, "Make a new random password for this record");
     connect(m_generate, &QPushButton::clicked, this, &PasswordForm::onGenerateClicked);
     m_strength = new StrengthLine(this);
