@@ -276,8 +276,10 @@ void MainWindow::updateKeyPane()
 {
     if (!m_statusBar)
         return;
-    const OuterSignature key =
-        DocumentSession::signatureFor(m_settings->unlockPassword, m_settings->encryptFileWithPassword);
+    // A strong file is always keyed with the password; the option speaks for the compatible format.
+    const bool strong = m_document && m_document->saveFormat() == DocumentSession::Format::Strong;
+    const OuterSignature key = DocumentSession::signatureFor(m_settings->unlockPassword,
+                                                             strong || m_settings->encryptFileWithPassword);
     m_statusBar->showDocumentKey(key == OuterSignature::Password);
 }
 

@@ -546,6 +546,17 @@ void TestMainWindow::keyPaneFollowsTheKey()
     QCOMPARE(frame().document().path(), secret);
     QVERIFY(shows(true));
 
+    // A strong file is keyed with the password whatever "Encrypt file with password" says.
+    const QString strong = dir.filePath(QStringLiteral("strong.qly"));
+    QVERIFY(QFile::copy(
+        qEnvironmentVariable("QUILLORY_TEST_DATA") + QStringLiteral("/known-secret-strong.qly"), strong));
+    m_prompts->typePassword("secret");
+    frame().openFiles({strong});
+    QCOMPARE(frame().document().path(), strong);
+    frame().settings().encryptFileWithPassword = false;
+    frame().updateCommandUi();
+    QVERIFY(shows(true));
+
     // A new document has no password.
     QVERIFY(frame().document().fileNew());
     QVERIFY(shows(false));
