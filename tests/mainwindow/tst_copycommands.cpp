@@ -14,6 +14,7 @@
 #include "tree/recordlock.h"
 #include "widgets/secretclipboard.h"
 
+#include "mainwindowfixture.h"
 #include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "scriptedprompts.h"
@@ -90,37 +91,34 @@ private:
     QString statusMessage() const;
     QTimer* clearTimer() const;
 
-    std::unique_ptr<TemporarySettings> m_settings;
-    std::unique_ptr<ScriptedMessages> m_messages;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<MainWindow> m_frame;
+    std::unique_ptr<MainWindowFixture> m_window;
+    // The window's pieces as the tests reach them; none between tests.
+    MainWindow* m_frame = nullptr;
+    ScriptedMessages* m_messages = nullptr;
+    ScriptedPrompts* m_prompts = nullptr;
+    ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void TestCopyCommands::init()
 {
-    m_settings = std::make_unique<TemporarySettings>();
-    m_messages = std::make_unique<ScriptedMessages>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
     board().setText(QStringLiteral("before"), QClipboard::Clipboard);
-    m_frame = std::make_unique<MainWindow>();
-    m_frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    QApplication::setActiveWindow(m_frame.get());
+    m_window = std::make_unique<MainWindowFixture>();
+    m_frame = &m_window->frame();
+    m_messages = &m_window->messages();
+    m_prompts = &m_window->prompts();
+    m_dialogs = &m_window->dialogs();
+    QVERIFY(m_window->show());
 }
 
 void TestCopyCommands::cleanup()
 {
-    if (m_frame)
-        m_frame->document().setModified(false);
-    m_frame.reset();
-    m_dialogs.reset();
-    QCOMPARE(m_prompts->pendingAnswers(), 0);
-    QCOMPARE(m_messages->pendingAnswers(), 0);
-    m_prompts.reset();
-    m_messages.reset();
-    m_settings.reset();
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    m_frame = nullptr;
+    m_messages = nullptr;
+    m_prompts = nullptr;
+    m_dialogs = nullptr;
 }
 
 QModelIndex TestCopyCommands::item(const QByteArray& folder, const QByteArray& record)
